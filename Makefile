@@ -1,0 +1,54 @@
+# Quorbel's front door. Every target first installs the Debian packages that are missing
+# (scripts/packages.txt), then configures and builds with CMake.
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+JOBS       ?= $(shell nproc)
+CMAKE_GEN  := -G Ninja
+
+.PHONY: all deps build build-asan run test scenario screenshot bench clean
+
+all: build
+
+deps:
+	@./scripts/install-deps
+
+build: deps
+	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+build-asan: deps
+	@cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQUORBEL_SANITIZE=ON >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+# Starts Quorbel. Without a display it says so and writes quorbel.png, the main window offscreen.
+run: build
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	    echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): writing quorbel.png instead."; \
+	    QT_QPA_PLATFORM=offscreen $(BUILD)/quorbel_scenario tests/pictures/quorbel.scn; \
+	else \
+	    $(BUILD)/quorbel; \
+	fi
+
+# Every test: unit tests and scenario files, in a normal and in a sanitizer build.
+test: build build-asan
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	    ctest --output-on-failure -j $(JOBS)
+
+# One scenario file: make scenario FILE=tests/scenarios/example.scn (absolute or relative to here).
+scenario: build
+	@test -n "$(FILE)" || { echo "usage: make scenario FILE=path/to/file.scn"; exit 2; }
+	@QT_QPA_PLATFORM=offscreen $(BUILD)/quorbel_scenario "$(FILE)"
+
+# PNGs of the main window, the About box and the two parameter dialogs, in screenshots/.
+screenshot: build
+	@mkdir -p screenshots
+	@QT_QPA_PLATFORM=offscreen $(BUILD)/quorbel_scenario tests/pictures/screenshots.scn
+	@ls screenshots/*.png
+
+bench: build
+	@cmake --build $(BUILD) --target benchmarks >/dev/null 2>&1 || true
+	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b"; done
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,26 @@
+# Runs the scenario runner on one file and checks its exit code and what it printed, for the
+# runner's own tests whose success is a failure of the scenario (exit 1) or of its parsing (exit 2).
+#   -DRUNNER=path -DSCENARIO=file.scn -DEXPECT_CODE=N [-DOPTIONS="--opt value ..."]
+#   [-DEXPECT_OUTPUT=regex] [-DEXPECT_FILES="a.png;b.png"] (files that the run must have written)
+if(NOT DEFINED RUNNER OR NOT DEFINED SCENARIO OR NOT DEFINED EXPECT_CODE)
+    message(FATAL_ERROR "check_run.cmake needs RUNNER, SCENARIO and EXPECT_CODE")
+endif()
+separate_arguments(option_list UNIX_COMMAND "${OPTIONS}")
+foreach(file IN LISTS EXPECT_FILES)
+    file(REMOVE "${file}")
+endforeach()
+execute_process(COMMAND "${RUNNER}" ${option_list} "${SCENARIO}"
+                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(all "${out}${err}")
+if(NOT code STREQUAL "${EXPECT_CODE}")
+    message(FATAL_ERROR "exit code ${code}, expected ${EXPECT_CODE}; output:\n${all}")
+endif()
+if(DEFINED EXPECT_OUTPUT AND NOT all MATCHES "${EXPECT_OUTPUT}")
+    message(FATAL_ERROR "the output does not match \"${EXPECT_OUTPUT}\":\n${all}")
+endif()
+foreach(file IN LISTS EXPECT_FILES)
+    if(NOT EXISTS "${file}")
+        message(FATAL_ERROR "the run did not write ${file}; output:\n${all}")
+    endif()
+endforeach()
+message(STATUS "exit code ${code} as expected")

@@ -1,0 +1,93 @@
+// A running Quorbel for unit tests: the layer started as the program's start-up starts it, and the
+// main window with its real calculator panel created by the shell itself (nothing is shown on
+// screen: tests run offscreen). Included by one test file per executable.
+#pragma once
+
+#include "input.h"
+#include "layer.h"
+
+#include "panel.h"
+#include "shell.h"
+#include "resource.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace testenv {
+
+inline HWND g_main = nullptr;
+
+class ProgramEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "quorbel_test";
+        static char *argv[] = {name, nullptr};
+        app_ = new QApplication(argc, argv);
+        QApplication::setQuitOnLastWindowClosed(false);
+        w32::installInputFilter();
+        w32::registerButtonClass();
+        w32::registerEditClass();
+        w32::registerStaticClass();
+        w32::registerUpDownClass();
+        w32::registerDialogClass();
+
+        HINSTANCE instance = w32::programInstance();
+        LoadStringA(instance, IDS_TITLE, g_app.title, sizeof g_app.title);
+        LoadStringA(instance, IDS_CLASSNAME, g_app.className, sizeof g_app.className);
+        RegisterMainClass(instance);
+        ASSERT_EQ(CreateMainWindow(instance, SW_SHOWNORMAL), 1);
+        ASSERT_NE(g_app.panel, nullptr);
+        for (w32::Window *w : w32::topLevelWindows())
+            if (GetParent(g_app.panel) == w->handle) g_main = w->handle;
+    }
+    void TearDown() override {
+        w32::setIdleHook(nullptr);
+        for (w32::Window *w : w32::topLevelWindows()) DestroyWindow(w->handle);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete app_;
+    }
+
+private:
+    QApplication *app_ = nullptr;
+};
+
+inline HWND panel() { return g_app.panel; }
+
+inline std::string text(HWND dialog, int id) {
+    HWND control = GetDlgItem(dialog, id);
+    int length = GetWindowTextLengthA(control);
+    std::string buffer(size_t(length) + 1, '\0');
+    int copied = GetWindowTextA(control, buffer.data(), length + 1);
+    buffer.resize(size_t(copied > 0 ? copied : 0));
+    return buffer;
+}
+
+inline void setText(int id, const std::string &value) { SetDlgItemTextA(panel(), id, value.c_str()); }
+
+// Sets every field's radix through the panel's own radio buttons, as the user would.
+inline void setAllBases(int radix) {
+    for (int field = 1; field <= 3; ++field)
+        SendDlgItemMessageA(panel(), 1000 + 100 * field + radix, BM_CLICK, 0, 0);
+}
+
+// Runs `action`, which opens a modal window, and `inside` once that window's loop is idle; `inside`
+// must end the modal window.
+inline void whileModal(const std::function<void()> &action, const std::function<void()> &inside) {
+    bool done = false;
+    w32::setIdleHook([&] {
+        if (done) return;
+        done = true;
+        inside();
+    });
+    action();
+    w32::setIdleHook(nullptr);
+}
+
+}  // namespace testenv
+
+static ::testing::Environment *const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new testenv::ProgramEnvironment);

@@ -1,0 +1,217 @@
+// The shell, the panel's life and the pop-up's placement, for what a scenario cannot see: window
+// geometry, the centring rule on given screens, the error report's text, and freed handles.
+#include "program_env.h"
+
+#include "paramdlg.h"
+
+#include <QMessageBox>
+
+#include <string>
+
+using testenv::panel;
+using testenv::text;
+
+namespace {
+
+RECT windowRect(HWND w) {
+    RECT r = {0, 0, 0, 0};
+    GetWindowRect(w, &r);
+    return r;
+}
+
+// ---- CenterWindow --------------------------------------------------------------------------------
+
+LRESULT CALLBACK PlainWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
+
+HWND plainWindow(int width, int height) {
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSEXA wc = {};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = PlainWndProc;
+        wc.hInstance = w32::programInstance();
+        wc.lpszClassName = "QuorbelTestPlain";
+        RegisterClassExA(&wc);
+        registered = true;
+    }
+    return CreateWindowExA(0, "QuorbelTestPlain", "", WS_POPUP, 0, 0, width, height, nullptr,
+                           nullptr, w32::programInstance(), nullptr);
+}
+
+struct CenterCase {
+    QRect screen;
+    std::optional<QRect> workArea;  // (left, top, width, height); none: the call fails
+    int width, height;
+    int x, y;
+};
+
+class Centring : public ::testing::TestWithParam<CenterCase> {};
+
+TEST_P(Centring, UsesTheWorkAreasRightAndBottomEdgesOnly) {
+    const CenterCase &c = GetParam();
+    w32::setScreenOverride(c.screen, c.workArea, !c.workArea.has_value());
+    HWND w = plainWindow(c.width, c.height);
+    ASSERT_NE(w, nullptr);
+    CenterWindow(w);
+    RECT r = windowRect(w);
+    EXPECT_EQ(r.left, c.x);
+    EXPECT_EQ(r.top, c.y);
+    EXPECT_EQ(r.right - r.left, c.width) << "the size stays";
+    EXPECT_EQ(r.bottom - r.top, c.height);
+    EXPECT_TRUE(IsWindowVisible(w));
+    DestroyWindow(w);
+    w32::setScreenOverride(std::nullopt, std::nullopt, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Centring, ::testing::Values(
+    // Work area (100, 0, 1920, 1040): its left edge is not taken into account.
+    CenterCase{QRect(0, 0, 1920, 1080), QRect(100, 0, 1820, 1040), 700, 640, 610, 200},
+    // Wider than the work area's right edge by 5 pixels: (-5) / 2 truncates toward zero.
+    CenterCase{QRect(0, 0, 1920, 1080), QRect(100, 0, 1820, 1040), 1925, 640, -2, 200},
+    CenterCase{QRect(0, 0, 800, 600), QRect(0, 0, 800, 600), 700, 607, 50, -3},
+    // The work area cannot be had: the screen size stands in for it.
+    CenterCase{QRect(0, 0, 1024, 768), std::nullopt, 700, 640, 162, 64},
+    CenterCase{QRect(0, 0, 1280, 1024), QRect(0, 30, 1280, 994), 700, 640, 290, 192}));
+
+// ---- The main window and the panel ---------------------------------------------------------------
+
+TEST(Shell, MainWindowIsFixedSizeAroundThePanelPlusTwentyPixels) {
+    HWND main = testenv::g_main;
+    ASSERT_NE(main, nullptr);
+    w32::Window *record = w32::fromHandle(main);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->style & (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX),
+              DWORD(WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX));
+    EXPECT_EQ(record->style & (WS_THICKFRAME | WS_MAXIMIZEBOX), 0u);
+
+    // The non-client size is taken while the window is still 0 by 0 and its menu bar not yet laid
+    // out; the 20 extra pixels make up for that, so the whole panel fits in the client area.
+    RECT client = {0, 0, 0, 0};
+    GetClientRect(main, &client);
+    RECT panelRect = windowRect(panel());
+    EXPECT_EQ(client.right - client.left, panelRect.right - panelRect.left);
+    EXPECT_GE(client.bottom - client.top, panelRect.bottom - panelRect.top);
+    EXPECT_LE(client.bottom - client.top, panelRect.bottom - panelRect.top + 20);
+    QPoint origin = w32::clientOrigin(record);
+    EXPECT_EQ(panelRect.left, origin.x()) << "the panel sits at the client area's origin";
+    EXPECT_EQ(panelRect.top, origin.y());
+    EXPECT_TRUE(IsWindowVisible(panel()));
+    EXPECT_STREQ(g_app.title, "Quorbel");
+    EXPECT_STREQ(g_app.className, "QUORBELCLASS");
+}
+
+TEST(Shell, ShiftButtonsCarryTheArrowAtTheirRightSide) {
+    ASSERT_NE(g_panel.arrowImages, nullptr);
+    EXPECT_EQ(ImageList_GetImageCount(g_panel.arrowImages), 1);
+    for (int id : {IDC_FIRST_SHIFTN, IDC_SECOND_SHIFTN, IDC_RESULT_SHIFTN}) {
+        BUTTON_IMAGELIST images = {};
+        SendMessageA(GetDlgItem(panel(), id), BCM_GETIMAGELIST, 0, (LPARAM)&images);
+        EXPECT_EQ(images.himl, g_panel.arrowImages) << id;
+        EXPECT_EQ(images.uAlign, UINT(BUTTON_IMAGELIST_ALIGN_RIGHT)) << id;
+        EXPECT_EQ(images.margin.left + images.margin.top + images.margin.right + images.margin.bottom, 0);
+    }
+}
+
+TEST(Shell, PanelIgnoresIdentifiersOutsideItsTable) {
+    SetDlgItemTextA(panel(), 1001, "12");
+    SetDlgItemTextA(panel(), 1501, "sentinel");
+    for (int id : {IDOK, IDCANCEL, 1000, 1004, 1041, 1100, 1117, 2018, 2029, 3005}) {
+        EXPECT_EQ(SendMessageA(panel(), WM_COMMAND, MAKEWPARAM(id, 0), 0), FALSE) << id;
+        EXPECT_EQ(text(panel(), 1001), "12") << id;
+        EXPECT_EQ(text(panel(), 1501), "sentinel") << id;
+    }
+    // An edit box's other notifications do not recompute the caption.
+    SendMessageA(panel(), WM_COMMAND, MAKEWPARAM(1001, EN_SETFOCUS), 0);
+    EXPECT_EQ(text(panel(), 1501), "sentinel");
+    SendMessageA(panel(), WM_COMMAND, MAKEWPARAM(1001, EN_CHANGE), 0);
+    EXPECT_EQ(text(panel(), 1501), "first number (5 bits)");
+}
+
+TEST(Shell, ShiftPopUpOpensAtTheBottomLeftCornerOfItsButton) {
+    for (int button : {IDC_FIRST_SHIFTN, IDC_SECOND_SHIFTN, IDC_RESULT_SHIFTN}) {
+        RECT buttonRect = windowRect(GetDlgItem(panel(), button));
+        RECT popup = {0, 0, 0, 0};
+        int result = 0;
+        testenv::whileModal([&] { result = AskShiftCount(panel(), button); }, [&] {
+            ASSERT_FALSE(w32::modalStack().empty());
+            HWND dialog = w32::modalStack().back()->handle;
+            popup = windowRect(dialog);
+            EndDialog(dialog, IDCANCEL);
+        });
+        EXPECT_EQ(result, IDCANCEL);
+        EXPECT_EQ(popup.left, buttonRect.left) << button;
+        EXPECT_EQ(popup.top, buttonRect.bottom) << button;
+        EXPECT_GT(popup.right - popup.left, 0);
+    }
+    EXPECT_EQ(ShiftSettings.count, 1) << "Cancel stored nothing";
+}
+
+// ---- The error report ----------------------------------------------------------------------------
+
+struct ShownBox {
+    std::string text, caption;
+    UINT type = 0;
+    int count = 0;
+};
+
+ShownBox reportFor(DWORD code, const char *function) {
+    ShownBox shown;
+    w32::setIdleHook([&] {
+        const w32::MessageBoxState *box = w32::currentMessageBox();
+        if (!box) return;
+        shown.text = box->text;
+        shown.caption = box->caption;
+        shown.type = box->type;
+        ++shown.count;
+        if (box->box) box->box->done(0);
+    });
+    SetLastError(code);
+    ReportLastError(nullptr, function);
+    w32::setIdleHook(nullptr);
+    return shown;
+}
+
+TEST(Shell, ReportLastErrorShowsTheSystemsTextForTheCode) {
+    ShownBox shown = reportFor(ERROR_RESOURCE_NAME_NOT_FOUND, "CreateDialogParam");
+    EXPECT_EQ(shown.count, 1);
+    EXPECT_EQ(shown.text, "CreateDialogParam failed with error 1814: The specified resource name "
+                          "cannot be found in the image file.\r\n");
+    EXPECT_EQ(shown.caption, "Error");
+    EXPECT_EQ(shown.type, UINT(MB_OK | MB_ICONERROR));
+}
+
+TEST(Shell, ReportLastErrorWithoutASystemText) {
+    ShownBox shown = reportFor(4000000000u, "Something");
+    EXPECT_EQ(shown.count, 1);
+    EXPECT_EQ(shown.text, "Something failed with error -294967296: unknown error");
+}
+
+// ---- The panel frees what it made ---------------------------------------------------------------
+// Last: it ends the shell's main window, and with it the panel.
+
+TEST(ShellZ, DestroyingTheMainWindowFreesThePanelsFontIconAndImageList) {
+    auto endMainWindow = [](HWND main) {
+        DestroyWindow(main);
+        MSG msg;
+        while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);  // up to the WM_QUIT
+    };
+    endMainWindow(testenv::g_main);
+    EXPECT_EQ(g_panel.editFont, nullptr);
+    w32::LiveCounts before = w32::liveCounts();
+
+    ASSERT_EQ(CreateMainWindow(w32::programInstance(), SW_SHOWNORMAL), 1);
+    HWND main = GetParent(panel());
+    w32::LiveCounts open = w32::liveCounts();
+    EXPECT_GE(open.fonts, before.fonts + 1) << "the edit font";
+    EXPECT_EQ(open.icons, before.icons + 1) << "the arrow";
+    EXPECT_EQ(open.imageLists, before.imageLists + 1);
+
+    endMainWindow(main);
+    w32::LiveCounts after = w32::liveCounts();
+    EXPECT_EQ(after.fonts, before.fonts);
+    EXPECT_EQ(after.icons, before.icons);
+    EXPECT_EQ(after.imageLists, before.imageLists);
+    EXPECT_EQ(after.windows, before.windows);
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// The calculator panel's dialog procedure: it prepares the controls, keeps each field's radix and
+// maps every control's command onto the calculator core, through a parameter dialog where one is
+// needed.
+#include "panel.h"
+
+#include "fields.h"
+#include "operations.h"
+#include "paramdlg.h"
+#include "random.h"
+#include "resource.h"
+#include "shell.h"
+
+#include <string.h>
+
+PanelState g_panel = {{16, 16, 16}, NULL, NULL, NULL};
+
+int GetFieldBase(int field)
+{
+    if (field < FIELD_FIRST || field > FIELD_RESULT)
+        return 16;
+    return g_panel.fieldBase[field - 1];
+}
+
+static void SetFieldBase(int field, int radix) { g_panel.fieldBase[field - 1] = radix; }
+
+static BOOL OnInitDialog(HWND panel)
+{
+    LOGFONTA font;
+    memset(&font, 0, sizeof font);
+    lstrcpyA(font.lfFaceName, "Courier new");
+    font.lfHeight = 14;
+    g_panel.editFont = CreateFontIndirectA(&font);
+
+    for (int field = FIELD_FIRST; field <= FIELD_RESULT; ++field)
+        SendDlgItemMessageA(panel, FieldEditId(field), WM_SETFONT, (WPARAM)g_panel.editFont, 0);
+    for (int field = FIELD_FIRST; field <= FIELD_RESULT; ++field)
+        SendDlgItemMessageA(panel, FieldRadioId(field, 16), BM_SETCHECK, BST_CHECKED, 0);
+    for (int field = FIELD_FIRST; field <= FIELD_RESULT; ++field)
+        SetFieldBase(field, 16);
+    for (int field = FIELD_FIRST; field <= FIELD_RESULT; ++field)
+        WriteFieldCaption(panel, FieldFrameId(field), 0);
+
+    g_panel.arrowIcon = LoadIconA(g_app.instance, MAKEINTRESOURCE(IDI_DROPDOWN));
+    g_panel.arrowImages = ImageList_Create(16, 16, ILC_MASK | ILC_COLOR32, 1, 0);
+    if (g_panel.arrowImages != NULL) {
+        ImageList_ReplaceIcon(g_panel.arrowImages, -1, g_panel.arrowIcon);
+        static const int kShiftButtons[3] = {IDC_FIRST_SHIFTN, IDC_SECOND_SHIFTN, IDC_RESULT_SHIFTN};
+        for (int i = 0; i < 3; ++i) {
+            BUTTON_IMAGELIST images;
+            images.himl = g_panel.arrowImages;
+            images.margin.left = images.margin.top = images.margin.right = images.margin.bottom = 0;
+            images.uAlign = BUTTON_IMAGELIST_ALIGN_RIGHT;
+            SendMessageA(GetDlgItem(panel, kShiftButtons[i]), BCM_SETIMAGELIST, 0, (LPARAM)&images);
+        }
+    }
+    return TRUE;
+}
+
+static void OnDestroy(void)
+{
+    DestroyIcon(g_panel.arrowIcon);
+    if (g_panel.arrowImages != NULL)
+        ImageList_Destroy(g_panel.arrowImages);
+    DeleteObject(g_panel.editFont);
+    g_panel.arrowIcon = NULL;
+    g_panel.arrowImages = NULL;
+    g_panel.editFont = NULL;
+}
+
+// Buttons 1029 to 1037 come in threes per field: shift left by one, shift right by one, is prime.
+static void OnFieldButton(HWND panel, int id)
+{
+    int field = (id - IDC_FIRST_LSHIFT1) / 3 + 1;
+    int role = (id - IDC_FIRST_LSHIFT1) % 3;
+    int edit = FieldEditId(field), radix = GetFieldBase(field);
+    if (role == 2)
+        TestFieldPrime(panel, edit, radix);
+    else
+        ShiftField(panel, edit, radix, role == 0 ? 1 : 0, FieldFrameId(field), 1);
+}
+
+static void OnShiftByCount(HWND panel, int id)
+{
+    int field = id - IDC_FIRST_SHIFTN + 1;
+    if (AskShiftCount(panel, id) != IDOK)
+        return;
+    ShiftField(panel, FieldEditId(field), GetFieldBase(field), ShiftSettings.toRight == 0 ? 1 : 0,
+               FieldFrameId(field), (unsigned long)ShiftSettings.count);
+}
+
+static void OnRandom(HWND panel)
+{
+    if (DialogBoxParamA(g_app.instance, MAKEINTRESOURCE(IDD_RANDOM), panel, RandomDlgProc, 0) != IDOK)
+        return;
+    GenerateRandomNumber(panel, (unsigned long)RandomSettings.rangeBits, RandomSettings.prime,
+                         RandomSettings.targetEditId, RandomSettings.targetCaptionId,
+                         RandomSettings.targetBase);
+}
+
+// A radix radio button is 1000 + 100 * field + radix; returns its field, or 0 for any other id.
+static int RadioField(int id)
+{
+    int field = (id - 1000) / 100, radix = id % 100;
+    if (id < 1000 || field < FIELD_FIRST || field > FIELD_RESULT)
+        return 0;
+    return (radix == 16 || radix == 10 || radix == 2) ? field : 0;
+}
+
+static void OnCommand(HWND panel, int id, int code)
+{
+    if (id >= IDC_EDIT_FIRST && id <= IDC_EDIT_RESULT) {
+        // Only the user's edits notify: the program's own texts never come back here.
+        if (code == EN_CHANGE)
+            UpdateFieldCaption(panel, id, GetFieldBase(id - 1000), id + 500);
+    } else if (id >= IDC_FIRST_LSHIFT1 && id <= IDC_RESULT_ISPRIME) {
+        OnFieldButton(panel, id);
+    } else if (id >= IDC_FIRST_SHIFTN && id <= IDC_RESULT_SHIFTN) {
+        OnShiftByCount(panel, id);
+    } else if (RadioField(id) != 0) {
+        // The new radix is stored only after the conversion, which reads the text in the old one.
+        int field = RadioField(id);
+        SetFieldBase(field, ConvertFieldBase(panel, FieldEditId(field), GetFieldBase(field), id % 100));
+    } else if (id >= IDC_OP_ADD && id <= IDC_OP_XOR) {
+        DoBinaryOperation(panel, id - IDC_OP_ADD);
+    } else if (id == IDC_RANDOM) {
+        OnRandom(panel);
+    } else if (id == IDM_CONVERT_HEX || id == IDM_CONVERT_DEC || id == IDM_CONVERT_BIN) {
+        ConvertAllFields(panel, id == IDM_CONVERT_HEX ? 16 : id == IDM_CONVERT_DEC ? 10 : 2);
+    } else if (id == IDM_CLEAR_ALL) {
+        ClearAllFields(panel);
+    }
+}
+
+INT_PTR CALLBACK PanelDlgProc(HWND panel, UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        return OnInitDialog(panel);
+    case WM_COMMAND:
+        OnCommand(panel, LOWORD(wParam), HIWORD(wParam));
+        return FALSE;
+    case WM_DESTROY:
+        OnDestroy();
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}

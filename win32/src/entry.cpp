@@ -1,0 +1,32 @@
+// Start-up, as the C runtime does it on Windows: the application object, the built-in window
+// classes, then WinMain with the instance handle and SW_SHOWDEFAULT; its result is the exit code.
+#include "input.h"
+#include "layer.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QStyleFactory>
+
+namespace w32 {
+
+int runProgram(int argc, char **argv) {
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    // One look everywhere, offscreen or on a display, so that screenshots and metrics agree.
+    if (QStyle *style = QStyleFactory::create("Fusion")) QApplication::setStyle(style);
+    QApplication::setFont(QFont("Liberation Sans", 8));
+    QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    installInputFilter();
+    registerButtonClass();
+    registerEditClass();
+    registerStaticClass();
+    registerUpDownClass();
+    registerDialogClass();
+    static char emptyCommandLine[] = "";
+    int result = WinMain(programInstance(), nullptr, emptyCommandLine, SW_SHOWDEFAULT);
+    for (Window *w : topLevelWindows()) DestroyWindow(w->handle);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return result;
+}
+
+}  // namespace w32

@@ -1,0 +1,61 @@
+// User input as Win32 messages: how Qt events are queued, remembered and replayed.
+#pragma once
+
+#include "layer.h"
+
+#include <QEvent>
+
+#include <memory>
+#include <optional>
+
+namespace w32 {
+
+// A Qt input event kept for its message, and the widget it goes to when replayed.
+struct StoredInput {
+    std::unique_ptr<QEvent> event;
+    QPointer<QWidget> target;
+    Qt::KeyboardModifiers modifiers;
+};
+
+bool isInputMessage(UINT msg);
+bool isKeyboardMessage(UINT msg);
+
+// The queue side (message.cpp).
+void postInput(const MSG &msg, std::shared_ptr<StoredInput> input);
+void postCharFor(const MSG &keyMsg, UINT charMessage, WPARAM ch);
+
+// Fetched input messages are remembered for a while, so that DefWindowProcA can replay them.
+void rememberInput(const MSG &msg, std::shared_ptr<StoredInput> input);
+std::shared_ptr<StoredInput> inputOf(const MSG &msg);
+
+// The character TranslateMessage makes of a key-down message, if any (ANSI code).
+std::optional<WPARAM> characterOf(const MSG &keyMsg);
+
+// The message being dispatched now (the innermost DispatchMessageA).
+const MSG &currentDispatch();
+class DispatchScope {
+public:
+    explicit DispatchScope(const MSG &msg);
+    ~DispatchScope();
+    DispatchScope(const DispatchScope &) = delete;
+    DispatchScope &operator=(const DispatchScope &) = delete;
+
+private:
+    MSG saved;
+};
+
+// While a message loop waits or a nested loop runs, nothing counts as being replayed.
+class ReplayDepthReset {
+public:
+    ReplayDepthReset();
+    ~ReplayDepthReset();
+    ReplayDepthReset(const ReplayDepthReset &) = delete;
+    ReplayDepthReset &operator=(const ReplayDepthReset &) = delete;
+
+private:
+    int saved;
+};
+
+void installInputFilter();
+
+}  // namespace w32

@@ -1,0 +1,157 @@
+// Menu bars from classic RT_MENU resources: a QMenuBar whose items post WM_COMMAND to their window as
+// Windows' menu loop does, and opening a menu by its access key.
+#include "layer.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace w32 {
+namespace {
+
+constexpr int kTypeMenu = 4;  // RT_MENU
+
+// Item flags of the classic format.
+constexpr WORD kGrayed = 0x0001;
+constexpr WORD kDisabled = 0x0002;
+constexpr WORD kChecked = 0x0008;
+constexpr WORD kPopup = 0x0010;
+constexpr WORD kEnd = 0x0080;
+constexpr WORD kSeparator = 0x0800;
+
+constexpr int kMaxDepth = 16;  // nesting beyond this is malformed data, not a menu
+
+class MenuReader {
+public:
+    explicit MenuReader(const QByteArray &data) : data_(data) {}
+
+    bool word(WORD &out) {
+        if (pos_ + 2 > data_.size())
+            return false;
+        out = static_cast<WORD>(static_cast<unsigned char>(data_[pos_]) |
+                                (static_cast<unsigned char>(data_[pos_ + 1]) << 8));
+        pos_ += 2;
+        return true;
+    }
+
+    bool text(QString &out) {
+        out.clear();
+        for (;;) {
+            WORD unit = 0;
+            if (!word(unit))
+                return false;
+            if (unit == 0)
+                return true;
+            out.append(QChar(unit));
+        }
+    }
+
+    void skip(qsizetype bytes) { pos_ += bytes; }
+
+private:
+    const QByteArray &data_;
+    qsizetype pos_ = 0;
+};
+
+void applyState(QAction *action, WORD flags) {
+    if (flags & (kGrayed | kDisabled))
+        action->setEnabled(false);
+    if (flags & kChecked) {
+        action->setCheckable(true);
+        action->setChecked(true);
+    }
+}
+
+// Reads the items of one level, up to the one that carries MF_END, into `menu` (or the bar). Texts go
+// over unchanged: '&' marks the access key in both systems, and a tab before shortcut text means the
+// same to Qt.
+bool readLevel(MenuReader &r, QWidget *menu, HWND target, int depth) {
+    if (depth > kMaxDepth)
+        return false;
+    for (;;) {
+        WORD flags = 0;
+        if (!r.word(flags))
+            return false;
+        if (flags & kPopup) {
+            QString title;
+            if (!r.text(title))
+                return false;
+            auto *sub = new QMenu(title, menu);
+            applyState(sub->menuAction(), flags);
+            menu->addAction(sub->menuAction());
+            if (!readLevel(r, sub, target, depth + 1))
+                return false;
+        } else {
+            WORD id = 0;
+            QString title;
+            if (!r.word(id) || !r.text(title))
+                return false;
+            auto *action = new QAction(title, menu);
+            if ((flags & kSeparator) || (id == 0 && title.isEmpty() && !(flags & ~kEnd))) {
+                action->setSeparator(true);
+            } else {
+                applyState(action, flags);
+                QObject::connect(action, &QAction::triggered, action, [target, id] {
+                    post(target, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+                });
+            }
+            menu->addAction(action);
+        }
+        if (flags & kEnd)
+            return true;
+    }
+}
+
+// The access key of a menu text: the character after a single '&' ("&&" is a literal ampersand).
+QChar mnemonicOf(const QString &text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&'))
+            continue;
+        if (text[i + 1] != QLatin1Char('&'))
+            return text[i + 1];
+        ++i;
+    }
+    return {};
+}
+
+}  // namespace
+
+QMenuBar *buildMenuBar(Window *w, HINSTANCE instance, LPCSTR menuName) {
+    const auto data = findResource(instance, MAKEINTRESOURCEA(kTypeMenu), menuName);
+    if (!data)
+        return nullptr;
+    MenuReader r(*data);
+    WORD version = 0, headerSize = 0;
+    // Only the classic format (version 0); the extended MENUEX layout is not used by the program.
+    if (!r.word(version) || !r.word(headerSize) || version != 0) {
+        SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+        return nullptr;
+    }
+    r.skip(headerSize);
+    auto *bar = new QMenuBar(w ? w->widget.data() : nullptr);
+    bar->setNativeMenuBar(false);
+    if (!readLevel(r, bar, w ? w->handle : nullptr, 0)) {
+        delete bar;
+        SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+        return nullptr;
+    }
+    return bar;
+}
+
+bool openMenuByMnemonic(Window *w, QChar key) {
+    // A hidden bar has no screen to open a popup on (nor could it have the keyboard on Windows).
+    if (!w || !w->menuBar || key.isNull() || !w->menuBar->isVisible())
+        return false;
+    const QChar wanted = key.toLower();
+    for (QAction *action : w->menuBar->actions()) {
+        if (!action->menu() || !action->isEnabled() || !action->isVisible())
+            continue;
+        if (mnemonicOf(action->text()).toLower() == wanted) {
+            w->menuBar->setActiveAction(action);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace w32

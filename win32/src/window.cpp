@@ -1,0 +1,556 @@
+// Windows: handles, classes, creation and destruction, geometry, visibility and window text.
+// A window is a record of the layer behind a checked handle; its widget only shows it.
+#include "layer.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QScreen>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace w32 {
+namespace {
+
+// Handles are never reused, so a stale handle can always be told from a live one.
+std::map<HWND, std::unique_ptr<Window>> &windowTable() {
+    static std::map<HWND, std::unique_ptr<Window>> table;
+    return table;
+}
+uintptr_t nextHandleValue = 0x10010;
+
+std::vector<std::unique_ptr<WindowClass>> &classTable() {
+    static std::vector<std::unique_ptr<WindowClass>> classes;
+    return classes;
+}
+
+bool sameName(const std::string &a, const char *b) {
+    return strcasecmp(a.c_str(), b) == 0;
+}
+
+// The frame of a top-level window: the menu bar on top, the client area below. Qt's own Tab
+// navigation is off (the dialog manager does it) and the close box becomes a posted WM_CLOSE.
+class FrameWidget : public QWidget {
+public:
+    FrameWidget(Window &w, QWidget *owner) : QWidget(owner, Qt::Window), window(w) {}
+
+    void layoutClient() {
+        int top = 0;
+        if (window.menuBar) {
+            int h = window.menuBar->sizeHint().height();
+            window.menuBar->setGeometry(0, 0, width(), h);
+            top = h;
+        }
+        if (window.client && window.client != this)
+            window.client->setGeometry(0, top, width(), std::max(0, height() - top));
+    }
+
+protected:
+    bool focusNextPrevChild(bool) override { return false; }
+    void resizeEvent(QResizeEvent *) override { layoutClient(); }
+    void closeEvent(QCloseEvent *event) override {
+        event->ignore();
+        if (lookup(window.handle) == &window)
+            post(window.handle, WM_CLOSE, 0, 0);
+    }
+
+private:
+    Window &window;
+};
+
+class ChildWidget : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    bool focusNextPrevChild(bool) override { return false; }
+};
+
+Qt::WindowFlags topLevelFlags(DWORD style) {
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
+    if ((style & WS_CAPTION) == WS_CAPTION) flags |= Qt::WindowTitleHint;
+    else flags |= Qt::FramelessWindowHint;
+    if (style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if ((style & WS_CAPTION) == WS_CAPTION) {
+        if (style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
+        if (style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
+    }
+    return flags;
+}
+
+bool isTopLevel(const Window *w) { return !(w->style & WS_CHILD); }
+
+// The offscreen platform has no stacking of windows and complains about each raise().
+void raiseWidget(QWidget *widget) {
+    if (widget->isWindow() && QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+    widget->raise();
+}
+
+// A top-level window without a sizing border keeps the size the program gives it.
+void applyFixedSize(Window *w, QSize clientSize) {
+    QWidget *widget = w->widget;
+    if (!widget) return;
+    if (isTopLevel(w) && !(w->style & WS_THICKFRAME)) widget->setFixedSize(clientSize);
+    else widget->resize(clientSize);
+}
+
+QSize nonClientSize(const Window *w) {
+    if (!isTopLevel(w) || !w->widget) return {0, 0};
+    QRect frame = w->widget->frameGeometry();
+    QSize clientSize = w->client ? w->client->size() : w->widget->size();
+    return frame.size() - clientSize;
+}
+
+void setWidgetVisible(Window *w, bool visible) {
+    if (!w->widget) return;
+    if (visible) {
+        w->everShown = true;
+        w->widget->show();
+        if (isTopLevel(w)) {
+            raiseWidget(w->widget);
+            w->widget->activateWindow();
+        }
+    } else {
+        w->widget->hide();
+    }
+}
+
+void destroyTree(Window *w, std::vector<Window *> &order) {
+    w->destroying = true;
+    order.push_back(w);
+    send(w, WM_DESTROY, 0, 0);
+    auto children = w->children;
+    for (Window *child : children)
+        if (lookup(child->handle) == child) destroyTree(child, order);
+}
+
+void releaseWindow(Window *w) {
+    if (w->parent) {
+        auto &siblings = w->parent->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), w), siblings.end());
+    }
+    if (QWidget *widget = w->widget) {
+        widget->setProperty("w32.hwnd", QVariant());
+        widget->hide();
+        if (isTopLevel(w) || !w->parent || !w->parent->destroying) {
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+    }
+    windowTable().erase(w->handle);
+}
+
+}  // namespace
+
+// ---- classes ------------------------------------------------------------------------------------
+
+void registerBuiltinClass(WindowClass cls) {
+    if (WindowClass *existing = findClass(cls.name.c_str())) {
+        *existing = std::move(cls);
+        return;
+    }
+    classTable().push_back(std::make_unique<WindowClass>(std::move(cls)));
+}
+
+WindowClass *findClass(const char *name) {
+    if (!name) return nullptr;
+    for (auto &cls : classTable())
+        if (sameName(cls->name, name)) return cls.get();
+    return nullptr;
+}
+
+QWidget *makeStandardWidget(Window &w, QWidget *parentWidget) {
+    if (w.style & WS_CHILD) {
+        auto *child = new ChildWidget(parentWidget);
+        w.client = child;
+        return child;
+    }
+    auto *frame = new FrameWidget(w, parentWidget);
+    frame->setWindowFlags(topLevelFlags(w.style));
+    auto *client = new ChildWidget(frame);
+    w.client = client;
+    return frame;
+}
+
+// ---- lookup ---------------------------------------------------------------------------------------
+
+Window *lookup(HWND hwnd) {
+    auto &table = windowTable();
+    auto it = table.find(hwnd);
+    if (it == table.end() || !it->second) return nullptr;
+    return it->second.get();
+}
+
+Window *fromHandle(HWND hwnd) {
+    Window *w = lookup(hwnd);
+    if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return w;
+}
+
+Window *fromWidget(const QObject *object) {
+    for (const QObject *o = object; o; o = o->parent()) {
+        QVariant handle = o->property("w32.hwnd");
+        if (handle.isValid()) return lookup(reinterpret_cast<HWND>(handle.value<quintptr>()));
+        if (o->isWidgetType() && static_cast<const QWidget *>(o)->isWindow()) return nullptr;
+    }
+    return nullptr;
+}
+
+Window *topLevelOf(Window *w) {
+    while (w && w->parent) w = w->parent;
+    return w;
+}
+
+bool isDescendant(const Window *ancestor, const Window *w) {
+    for (; w; w = w->parent)
+        if (w == ancestor) return true;
+    return false;
+}
+
+std::vector<Window *> topLevelWindows() {
+    std::vector<Window *> result;
+    for (auto &[handle, w] : windowTable())
+        if (w && !w->parent && !w->destroying) result.push_back(w.get());
+    return result;
+}
+
+int liveWindowCount() { return int(windowTable().size()); }
+
+// ---- geometry and state ---------------------------------------------------------------------------
+
+QRect windowRect(const Window *w) {
+    if (!w->widget) return {};
+    if (isTopLevel(w)) return w->widget->frameGeometry();
+    QRect r = w->widget->geometry();
+    QWidget *parentWidget = w->widget->parentWidget();
+    if (parentWidget) r.moveTopLeft(parentWidget->mapToGlobal(r.topLeft()));
+    return r;
+}
+
+QPoint clientOrigin(const Window *w) {
+    QWidget *client = w->client ? w->client.data() : w->widget.data();
+    if (!client) return {};
+    return client->mapToGlobal(QPoint(0, 0));
+}
+
+bool isEnabledChain(const Window *w) {
+    for (; w; w = w->parent)
+        if (w->style & WS_DISABLED) return false;
+    return true;
+}
+
+bool isVisibleChain(const Window *w) {
+    for (; w; w = w->parent)
+        if (!(w->style & WS_VISIBLE)) return false;
+    return true;
+}
+
+Window *focusWindow() {
+    QWidget *focus = QApplication::focusWidget();
+    return focus ? fromWidget(focus) : nullptr;
+}
+
+void setFocusTo(Window *w) {
+    Window *old = focusWindow();
+    if (old == w) return;
+    if (old) send(old, WM_KILLFOCUS, WPARAM(w ? w->handle : nullptr), 0);
+    if (w && w->widget) {
+        QWidget *target = w->widget;
+        if (QWidget *proxy = target->focusProxy()) target = proxy;
+        if (Window *top = topLevelOf(w); top && top->widget) top->widget->activateWindow();
+        target->setFocus(Qt::OtherFocusReason);
+        send(w, WM_SETFOCUS, WPARAM(old ? old->handle : nullptr), 0);
+    }
+}
+
+LRESULT send(Window *w, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (!w || !w->proc) return 0;
+    return w->proc(w->handle, msg, wParam, lParam);
+}
+
+void notifyParent(Window *control, WORD code) {
+    if (!control || !control->parent) return;
+    send(control->parent, WM_COMMAND, MAKEWPARAM(control->id, code), LPARAM(control->handle));
+}
+
+}  // namespace w32
+
+using namespace w32;
+
+// ---- the calls ------------------------------------------------------------------------------------
+
+ATOM WINAPI RegisterClassExA(const WNDCLASSEXA *wc) {
+    if (!wc || wc->cbSize != sizeof(WNDCLASSEXA) || !wc->lpszClassName || !wc->lpfnWndProc) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (findClass(wc->lpszClassName)) {
+        SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+        return 0;
+    }
+    auto cls = std::make_unique<WindowClass>();
+    cls->name = wc->lpszClassName;
+    cls->style = wc->style;
+    cls->proc = wc->lpfnWndProc;
+    cls->instance = wc->hInstance;
+    cls->icon = wc->hIcon;
+    cls->iconSmall = wc->hIconSm;
+    cls->cursor = wc->hCursor;
+    cls->background = wc->hbrBackground;
+    if (wc->lpszMenuName && !IS_INTRESOURCE(wc->lpszMenuName)) {
+        cls->menuNameText = wc->lpszMenuName;
+        cls->menuName = nullptr;
+    } else {
+        cls->menuName = wc->lpszMenuName;
+    }
+    classTable().push_back(std::move(cls));
+    return ATOM(0xC000 + classTable().size());
+}
+
+HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
+                            int y, int width, int height, HWND parentHandle, HMENU menu,
+                            HINSTANCE instance, LPVOID param) {
+    WindowClass *cls = IS_INTRESOURCE(className) ? nullptr : findClass(className);
+    if (!cls) {
+        SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+        return nullptr;
+    }
+    Window *parent = nullptr;
+    if (parentHandle) {
+        parent = fromHandle(parentHandle);
+        if (!parent) return nullptr;
+    }
+    if ((style & WS_CHILD) && !parent) {
+        SetLastError(ERROR_TLW_WITH_WSCHILD);
+        return nullptr;
+    }
+
+    auto record = std::make_unique<Window>();
+    Window *w = record.get();
+    w->handle = reinterpret_cast<HWND>(nextHandleValue);
+    nextHandleValue += 4;
+    w->cls = cls;
+    w->proc = cls->proc;
+    w->style = style;
+    w->exStyle = exStyle;
+    if (windowName) w->text = windowName;
+    if (style & WS_CHILD) {
+        w->parent = parent;
+        w->id = int(intptr_t(menu));
+        parent->children.push_back(w);
+    } else {
+        w->owner = parent ? topLevelOf(parent) : nullptr;
+    }
+    windowTable()[w->handle] = std::move(record);
+
+    QWidget *parentWidget = nullptr;
+    if (w->parent) parentWidget = w->parent->client ? w->parent->client.data() : w->parent->widget.data();
+    else if (w->owner) parentWidget = w->owner->widget;
+    QWidget *widget = cls->makeWidget ? cls->makeWidget(*w, parentWidget) : makeStandardWidget(*w, parentWidget);
+    w->widget = widget;
+    if (!w->client) w->client = widget;
+    widget->setProperty("w32.hwnd", QVariant::fromValue(quintptr(w->handle)));
+    if (!(style & WS_CHILD)) {
+        widget->setWindowTitle(fromAnsi(w->text.c_str()));
+        LPCSTR menuName = cls->menuNameText.empty() ? cls->menuName : cls->menuNameText.c_str();
+        if (!menu && menuName) w->menuBar = buildMenuBar(w, cls->instance ? cls->instance : instance, menuName);
+        if (w->menuBar) w->menuBar->setParent(widget);
+        if (cls->icon) widget->setWindowIcon(iconOf(cls->iconSmall ? cls->iconSmall : cls->icon));
+    }
+    widget->setEnabled(!(style & WS_DISABLED));
+
+    if (style & WS_CHILD) {
+        widget->setGeometry(x, y, std::max(0, width), std::max(0, height));
+    } else {
+        widget->move(x, y);
+        int menuHeight = w->menuBar ? w->menuBar->sizeHint().height() : 0;
+        applyFixedSize(w, QSize(std::max(0, width), std::max(menuHeight, height)));
+        if (auto *frame = dynamic_cast<FrameWidget *>(widget)) frame->layoutClient();
+    }
+
+    CREATESTRUCTA cs{};
+    cs.lpCreateParams = param;
+    cs.hInstance = instance;
+    cs.hMenu = menu;
+    cs.hwndParent = parentHandle;
+    cs.cx = width;
+    cs.cy = height;
+    cs.x = x;
+    cs.y = y;
+    cs.style = LONG(style);
+    cs.lpszName = windowName;
+    cs.lpszClass = className;
+    cs.dwExStyle = exStyle;
+    HWND handle = w->handle;
+    if (!send(w, WM_NCCREATE, 0, LPARAM(&cs)) || send(w, WM_CREATE, 0, LPARAM(&cs)) == -1) {
+        // As on Windows, a refused creation destroys the window before CreateWindowExA returns.
+        DWORD error = GetLastError();
+        if (lookup(handle)) DestroyWindow(handle);
+        SetLastError(error);
+        return nullptr;
+    }
+    if (!lookup(handle)) return nullptr;
+    setWidgetVisible(w, (w->style & WS_VISIBLE) != 0);
+    return handle;
+}
+
+BOOL WINAPI DestroyWindow(HWND hwnd) {
+    Window *w = fromHandle(hwnd);
+    if (!w) return FALSE;
+    if (w->destroying) return TRUE;
+    // Owned windows go first, as on Windows.
+    for (Window *other : topLevelWindows())
+        if (other->owner == w) DestroyWindow(other->handle);
+    if (w->widget) w->widget->hide();
+    std::vector<Window *> order;
+    destroyTree(w, order);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) send(*it, WM_NCDESTROY, 0, 0);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) releaseWindow(*it);
+    return TRUE;
+}
+
+BOOL WINAPI IsWindow(HWND hwnd) {
+    Window *w = lookup(hwnd);
+    return w != nullptr;
+}
+
+BOOL WINAPI IsWindowVisible(HWND hwnd) {
+    Window *w = fromHandle(hwnd);
+    return w && isVisibleChain(w);
+}
+
+BOOL WINAPI IsWindowEnabled(HWND hwnd) {
+    Window *w = fromHandle(hwnd);
+    return w && !(w->style & WS_DISABLED);
+}
+
+BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable) {
+    Window *w = fromHandle(hwnd);
+    if (!w) return FALSE;
+    BOOL wasDisabled = (w->style & WS_DISABLED) != 0;
+    if (enable) w->style &= ~DWORD(WS_DISABLED);
+    else w->style |= WS_DISABLED;
+    if (w->widget) w->widget->setEnabled(enable);
+    if (bool(wasDisabled) == bool(!enable)) return wasDisabled;
+    send(w, WM_ENABLE, WPARAM(enable), 0);
+    return wasDisabled;
+}
+
+HWND WINAPI GetParent(HWND hwnd) {
+    Window *w = fromHandle(hwnd);
+    if (!w) return nullptr;
+    if (w->parent) return w->parent->handle;
+    return w->owner ? w->owner->handle : nullptr;
+}
+
+HWND WINAPI GetFocus(void) {
+    Window *w = focusWindow();
+    return w ? w->handle : nullptr;
+}
+
+HWND WINAPI SetFocus(HWND hwnd) {
+    HWND old = GetFocus();
+    if (!hwnd) {
+        if (QWidget *focus = QApplication::focusWidget()) focus->clearFocus();
+        return old;
+    }
+    Window *w = fromHandle(hwnd);
+    if (!w) return nullptr;
+    setFocusTo(w);
+    return old;
+}
+
+int WINAPI GetDlgCtrlID(HWND hwnd) {
+    Window *w = fromHandle(hwnd);
+    return w && w->parent ? w->id : 0;
+}
+
+BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+    Window *w = fromHandle(hwnd);
+    if (!w || !w->widget) return FALSE;
+    QWidget *widget = w->widget;
+    if (!(flags & SWP_NOSIZE)) {
+        if (isTopLevel(w)) {
+            QSize client = QSize(cx, cy) - nonClientSize(w);
+            applyFixedSize(w, client.expandedTo(QSize(0, 0)));
+            if (auto *frame = dynamic_cast<FrameWidget *>(widget)) frame->layoutClient();
+        } else {
+            widget->resize(std::max(0, cx), std::max(0, cy));
+        }
+    }
+    if (!(flags & SWP_NOMOVE)) widget->move(x, y);
+    if (!(flags & SWP_NOZORDER)) {
+        if (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST) raiseWidget(widget);
+        else if (insertAfter == HWND_BOTTOM) widget->lower();
+    }
+    if (flags & SWP_SHOWWINDOW) {
+        w->style |= WS_VISIBLE;
+        setWidgetVisible(w, true);
+    } else if (flags & SWP_HIDEWINDOW) {
+        w->style &= ~DWORD(WS_VISIBLE);
+        setWidgetVisible(w, false);
+    }
+    return TRUE;
+}
+
+BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {
+    Window *w = fromHandle(hwnd);
+    if (!w || !rect) return FALSE;
+    QRect r = windowRect(w);
+    *rect = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    return TRUE;
+}
+
+BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
+    Window *w = fromHandle(hwnd);
+    if (!w || !rect) return FALSE;
+    QWidget *client = w->client ? w->client.data() : w->widget.data();
+    QSize size = client ? client->size() : QSize();
+    *rect = RECT{0, 0, size.width(), size.height()};
+    return TRUE;
+}
+
+BOOL WINAPI ShowWindow(HWND hwnd, int cmdShow) {
+    Window *w = fromHandle(hwnd);
+    if (!w) return FALSE;
+    BOOL wasVisible = (w->style & WS_VISIBLE) != 0;
+    if (cmdShow == SW_HIDE) {
+        w->style &= ~DWORD(WS_VISIBLE);
+        setWidgetVisible(w, false);
+        return wasVisible;
+    }
+    w->style |= WS_VISIBLE;
+    setWidgetVisible(w, true);
+    // Children that were marked visible before their parent was shown appear with it.
+    if (w->widget && (cmdShow == SW_MINIMIZE || cmdShow == SW_SHOWMINIMIZED || cmdShow == SW_SHOWMINNOACTIVE))
+        w->widget->showMinimized();
+    return wasVisible;
+}
+
+BOOL WINAPI UpdateWindow(HWND hwnd) {
+    Window *w = fromHandle(hwnd);
+    if (!w) return FALSE;
+    if (w->widget) w->widget->update();
+    return TRUE;
+}
+
+int WINAPI GetWindowTextA(HWND hwnd, LPSTR text, int maxCount) {
+    Window *w = fromHandle(hwnd);
+    if (!w || !text || maxCount <= 0) return 0;
+    return int(send(w, WM_GETTEXT, WPARAM(maxCount), LPARAM(text)));
+}
+
+int WINAPI GetWindowTextLengthA(HWND hwnd) {
+    Window *w = fromHandle(hwnd);
+    if (!w) return 0;
+    return int(send(w, WM_GETTEXTLENGTH, 0, 0));
+}
+
+BOOL WINAPI SetWindowTextA(HWND hwnd, LPCSTR text) {
+    Window *w = fromHandle(hwnd);
+    if (!w) return FALSE;
+    return BOOL(send(w, WM_SETTEXT, 0, LPARAM(text ? text : "")));
+}
