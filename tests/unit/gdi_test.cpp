@@ -88,10 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The panel's edit font: "Courier new", cell height 14, weight 0.
         FontCase{"Courier new", 14, 0, false, "Liberation Mono", 0, QFont::Normal},
         FontCase{"COURIER NEW", 30, 700, false, "Liberation Mono", 0, QFont::Bold},
-        FontCase{"Tahoma", -11, 400, false, "Liberation Sans", 11, QFont::Normal},
-        FontCase{"MS Shell Dlg", -11, 0, true, "Liberation Sans", 11, QFont::Normal},
-        FontCase{"MS Shell Dlg 2", 0, 0, false, "Liberation Sans", 11, QFont::Normal},
-        FontCase{"", -13, 0, false, "Liberation Sans", 13, QFont::Normal},
+        FontCase{"Tahoma", -11, 400, false, "DejaVu Sans", 11, QFont::Normal},
+        FontCase{"MS Shell Dlg", -11, 0, true, "DejaVu Sans", 11, QFont::Normal},
+        FontCase{"MS Shell Dlg 2", 0, 0, false, "DejaVu Sans", 11, QFont::Normal},
+        FontCase{"", -13, 0, false, "DejaVu Sans", 13, QFont::Normal},
         FontCase{"DejaVu Sans", -20, 300, false, "DejaVu Sans", 20, QFont::Light}));
 
 TEST(Fonts, DialogFontsUsePointsAt96Dpi) {
@@ -103,7 +103,7 @@ TEST(Fonts, DialogFontsUsePointsAt96Dpi) {
         HFONT font = w32::createDialogFont(QStringLiteral("Tahoma"), c.points, FW_NORMAL, false, 1);
         ASSERT_NE(font, nullptr);
         EXPECT_EQ(w32::fontOf(font).pixelSize(), c.pixels) << c.points << " points";
-        EXPECT_EQ(w32::fontOf(font).family(), QStringLiteral("Liberation Sans"));
+        EXPECT_EQ(w32::fontOf(font).family(), QStringLiteral("DejaVu Sans"));
         EXPECT_TRUE(DeleteObject(font));
     }
 }
@@ -134,7 +134,7 @@ TEST(Fonts, DeleteObjectFreesOnceAndRefusesOtherHandles) {
     EXPECT_EQ(w32::liveCounts().fonts, before);
     EXPECT_FALSE(DeleteObject(font)) << "stale";
     // A stale handle draws with the default GUI font, 8 points of the sans serif.
-    EXPECT_EQ(w32::fontOf(font).family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(w32::fontOf(font).family(), QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(w32::fontOf(nullptr).pixelSize(), 11);
     EXPECT_FALSE(DeleteObject(nullptr));
     EXPECT_FALSE(DeleteObject(reinterpret_cast<HGDIOBJ>(uintptr_t{COLOR_BTNFACE + 1}))) << "a colour brush";

@@ -14,7 +14,7 @@ int runProgram(int argc, char **argv) {
     app.setQuitOnLastWindowClosed(false);
     // One look everywhere, offscreen or on a display, so that screenshots and metrics agree.
     if (QStyle *style = QStyleFactory::create("Fusion")) QApplication::setStyle(style);
-    QApplication::setFont(QFont("Liberation Sans", 8));
+    QApplication::setFont(QFont("DejaVu Sans", 8));
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     installInputFilter();
     registerButtonClass();

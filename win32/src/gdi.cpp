@@ -27,8 +27,10 @@ constexpr int kScreenDpi = 96;       // LOGPIXELSY of the display the program wa
 constexpr int kDefaultPixelSize = 11;  // 8 points at 96 DPI, the size of the default GUI font
 constexpr int kMaxPixelSize = 1000;  // beyond any sensible request; keeps Qt's sizes in range
 
-// The faces the program and its templates name, mapped to the metric-compatible fonts installed with
-// the layer; any other face is asked for by its own name and left to fontconfig's fallback.
+// The faces the program and its templates name, mapped to the closest fonts installed with the
+// layer: the Liberation fonts share Courier New's and Arial's metrics, and DejaVu Sans, of the same
+// wide humanist design as Tahoma, lets dialog texts fit their template rectangles as on Windows.
+// Any other face is asked for by its own name and left to fontconfig's fallback.
 QString familyFor(const QString &face) {
     struct Mapping {
         const char *windowsFace;
@@ -37,17 +39,17 @@ QString familyFor(const QString &face) {
     static const Mapping kMappings[] = {
         {"Courier New", "Liberation Mono"},
         {"Courier", "Liberation Mono"},
-        {"Tahoma", "Liberation Sans"},
-        {"MS Shell Dlg", "Liberation Sans"},
-        {"MS Shell Dlg 2", "Liberation Sans"},
-        {"MS Sans Serif", "Liberation Sans"},
+        {"Tahoma", "DejaVu Sans"},
+        {"MS Shell Dlg", "DejaVu Sans"},
+        {"MS Shell Dlg 2", "DejaVu Sans"},
+        {"MS Sans Serif", "DejaVu Sans"},
         {"Arial", "Liberation Sans"},
-        {"Segoe UI", "Liberation Sans"},
+        {"Segoe UI", "DejaVu Sans"},
         {"Times New Roman", "Liberation Serif"},
     };
     const QString trimmed = face.trimmed();
     if (trimmed.isEmpty())
-        return QStringLiteral("Liberation Sans");
+        return QStringLiteral("DejaVu Sans");
     for (const Mapping &m : kMappings)
         if (trimmed.compare(QLatin1String(m.windowsFace), Qt::CaseInsensitive) == 0)
             return QLatin1String(m.family);
@@ -96,7 +98,7 @@ QFont fontOf(HFONT font) {
     if (const FontRecord *r = font ? fonts().find(font) : nullptr)
         return r->font;
     // The default GUI font: 8-point sans serif at 96 DPI.
-    QFont fallback(QStringLiteral("Liberation Sans"));
+    QFont fallback(QStringLiteral("DejaVu Sans"));
     fallback.setPixelSize(kDefaultPixelSize);
     return fallback;
 }
