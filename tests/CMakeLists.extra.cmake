@@ -39,3 +39,7 @@ foreach(t ${runner_tests})
         set_tests_properties(${t} PROPERTIES ENVIRONMENT "${RUNNER_ENV}" TIMEOUT 300)
     endif()
 endforeach()
+
+# The same false expectation run bare, as CTest sees a failing scenario: the runner must be able to fail.
+add_test(NAME runner.must_fail COMMAND quorbel_scenario ${RUNNER_DIR}/false_expectation.scn)
+set_tests_properties(runner.must_fail PROPERTIES WILL_FAIL TRUE ENVIRONMENT "${RUNNER_ENV}" TIMEOUT 300)

@@ -155,6 +155,9 @@ TEST(IconHandles, LoadIconSharesAndDestroyIconBalancesTheCount) {
     EXPECT_EQ(w32::iconImage(a, 32).size(), QSize(32, 32));
     EXPECT_EQ(w32::liveCounts().icons, before + 1);
     EXPECT_TRUE(DestroyIcon(a));
+    EXPECT_FALSE(w32::iconOf(b).isNull()) << "the second holder keeps its icon";
+    EXPECT_EQ(w32::liveCounts().icons, before + 1);
+    EXPECT_TRUE(DestroyIcon(b));
     EXPECT_EQ(w32::liveCounts().icons, before);
     EXPECT_FALSE(DestroyIcon(a)) << "already destroyed";
     EXPECT_TRUE(w32::iconImage(a, 32).isNull());
@@ -200,7 +203,7 @@ TEST(IconHandles, LoadImageIsPrivateUnlessShared) {
     HANDLE s2 = LoadIconA(instance(), MAKEINTRESOURCEA(IDI_QUORBEL));
     EXPECT_EQ(s1, s2) << "LoadIconA is LoadImageA at 32 x 32, shared";
     EXPECT_EQ(w32::liveCounts().icons, before + 3);
-    for (HANDLE h : {a, b, s1})
+    for (HANDLE h : {a, b, s1, s2})
         EXPECT_TRUE(DestroyIcon(static_cast<HICON>(h)));
     EXPECT_EQ(w32::liveCounts().icons, before);
 }

@@ -19,6 +19,7 @@ struct IconRecord {
     std::vector<QImage> images;  // every image of the group, plus the requested size when it was missing
     QSize size;                  // the size Windows gives the handle (what LoadIconA or LoadImageA asked)
     std::string shareKey;        // non-empty for a shared icon: its key in the share cache
+    int shareCount = 0;          // loads of a shared icon not yet matched by DestroyIcon
     bool system = false;         // a stock icon or cursor, owned by the system and never freed
     bool cursor = false;
     Qt::CursorShape shape = Qt::ArrowCursor;  // cursors only
@@ -216,6 +217,8 @@ std::string nameKeyOf(LPCSTR name) {
     return toAnsi(fromAnsi(name).toUpper());
 }
 
+IconRecord *iconRecord(HICON icon);
+
 // A resource icon group as an HICON of the given size; shared handles come from the cache.
 HICON loadResourceIcon(HINSTANCE instance, LPCSTR name, QSize want, bool defaultSize, bool shared) {
     const std::vector<GroupImage> images = loadGroup(instance, name);
@@ -228,8 +231,11 @@ HICON loadResourceIcon(HINSTANCE instance, LPCSTR name, QSize want, bool default
                             std::to_string(want.height());
     if (shared) {
         const auto it = shareCache().find(key);
-        if (it != shareCache().end())
+        if (it != shareCache().end()) {
+            if (IconRecord *existing = iconRecord(it->second))
+                ++existing->shareCount;
             return it->second;
+        }
     }
     auto record = std::make_unique<IconRecord>();
     for (const GroupImage &gi : images)
@@ -239,8 +245,10 @@ HICON loadResourceIcon(HINSTANCE instance, LPCSTR name, QSize want, bool default
     if (!haveSize)
         record->images.push_back(scaledTo(bestMatch(images, want)->image, want));
     record->size = want;
-    if (shared)
+    if (shared) {
         record->shareKey = key;
+        record->shareCount = 1;
+    }
     const HICON handle = icons().add<HICON>(std::move(record));
     if (shared)
         shareCache()[key] = handle;
@@ -437,8 +445,10 @@ HANDLE WINAPI LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int
     }
 }
 
-// Frees the record. A shared icon leaves the share cache too, so that loading it again makes a new
-// one; stock icons and cursors belong to the system and stay.
+// Frees the record. Windows keeps a shared icon until the module goes; here a shared icon is freed
+// when every LoadIconA of it has been matched by a DestroyIcon, so that a program pairing the two
+// leaves no object behind while another holder of the same icon keeps a valid handle. Stock icons
+// and cursors belong to the system and stay.
 BOOL WINAPI DestroyIcon(HICON icon) {
     IconRecord *r = iconRecord(icon);
     if (!r) {
@@ -447,8 +457,11 @@ BOOL WINAPI DestroyIcon(HICON icon) {
     }
     if (r->system)
         return TRUE;
-    if (!r->shareKey.empty())
+    if (!r->shareKey.empty()) {
+        if (--r->shareCount > 0)
+            return TRUE;
         shareCache().erase(r->shareKey);
+    }
     icons().remove(icon);
     return TRUE;
 }
