@@ -45,6 +45,21 @@ double rawSeconds(const std::function<void()> &work, int rounds) {
     return median(times);
 }
 
+void freeText(char *text) {
+    void (*freeFunction)(void *, size_t);
+    mp_get_memory_functions(nullptr, nullptr, &freeFunction);
+    freeFunction(text, std::strlen(text) + 1);
+}
+
+// What the program does for a radix switch: read the text in one radix, write it in another.
+void convert(const std::string &text, int from, int to) {
+    mpz_t t;
+    mpz_init(t);
+    mpz_set_str(t, text.c_str(), from);
+    freeText(mpz_get_str(nullptr, to, t));
+    mpz_clear(t);
+}
+
 struct Step {
     const char *name;              // null for the untimed set-up of a round
     std::function<void()> act;     // run in the idle hook: the simulated user's action
@@ -64,13 +79,16 @@ struct Bench {
 }  // namespace
 
 int main(int argc, char **argv) {
-    const std::vector<size_t> sizes = {10000, 100000};
+    const std::vector<size_t> sizes = {10000, 100000, 1000000};
     std::printf("%-34s %12s %12s %8s\n", "step (median of 5)", "program s", "raw GMP s", "ratio");
     for (size_t digits : sizes) {
         std::string number = randomDigits(digits, 1234 + unsigned(digits));
         mpz_t n, product;
         mpz_init_set_str(n, number.c_str(), 10);
         mpz_init(product);
+        char *hexText = mpz_get_str(nullptr, 16, n);
+        std::string hexNumber = hexText;
+        freeText(hexText);
         Bench bench;
         bench.steps = {
             {nullptr, [&] {
@@ -79,14 +97,20 @@ int main(int argc, char **argv) {
              }, nullptr},
             {"paste decimal", [&] { automation::pasteInto(1001, number); },
              [&] { mpz_t t; mpz_init(t); mpz_set_str(t, number.c_str(), 10); mpz_clear(t); }},
-            {"switch to hex", [&] { automation::click(1116, false); },
-             [&] { char *s = mpz_get_str(nullptr, 16, n); void (*f)(void *, size_t); mp_get_memory_functions(nullptr, nullptr, &f); f(s, strlen(s) + 1); }},
-            {"switch back to dec", [&] { automation::click(1110, false); },
-             [&] { char *s = mpz_get_str(nullptr, 10, n); void (*f)(void *, size_t); mp_get_memory_functions(nullptr, nullptr, &f); f(s, strlen(s) + 1); }},
+            {"switch to hex", [&] { automation::click(1116, false); }, [&] { convert(number, 10, 16); }},
+            {"switch back to dec", [&] { automation::click(1110, false); }, [&] { convert(hexNumber, 16, 10); }},
             {"paste second number", [&] { automation::pasteInto(1002, number); },
              [&] { mpz_t t; mpz_init(t); mpz_set_str(t, number.c_str(), 10); mpz_clear(t); }},
             {"multiply", [&] { automation::click(2012, false); },
-             [&] { mpz_mul(product, n, n); char *s = mpz_get_str(nullptr, 10, product); void (*f)(void *, size_t); mp_get_memory_functions(nullptr, nullptr, &f); f(s, strlen(s) + 1); }},
+             [&] {
+                 mpz_t a, b;
+                 mpz_init_set_str(a, number.c_str(), 10);
+                 mpz_init_set_str(b, number.c_str(), 10);
+                 mpz_mul(product, a, b);
+                 freeText(mpz_get_str(nullptr, 10, product));
+                 mpz_clear(b);
+                 mpz_clear(a);
+             }},
         };
         bench.times.resize(bench.steps.size());
         w32::setIdleHook([&bench] {
