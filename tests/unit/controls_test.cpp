@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+#include "layer_env.h"
 
 #include <ostream>
 #include <string>
@@ -21,29 +22,8 @@
 
 namespace {
 
-class AppEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "controls_test";
-        static char *argv[] = {name, nullptr};
-        app_ = std::make_unique<QApplication>(argc, argv);
-        if (QStyle *style = QStyleFactory::create("Fusion")) QApplication::setStyle(style);
-        w32::installInputFilter();
-        w32::registerButtonClass();
-        w32::registerEditClass();
-        w32::registerStaticClass();
-        w32::registerUpDownClass();
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<QApplication> app_;
-};
-
-[[maybe_unused]] ::testing::Environment *const appEnvironment =
-    ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+[[maybe_unused]] ::testing::Environment *const layerEnvironment =
+    ::testing::AddGlobalTestEnvironment(new testenv::LayerEnvironment);
 
 constexpr UINT kSentinel = WM_USER + 77;
 

@@ -8,6 +8,7 @@
 #include "resource.h"
 
 #include <gtest/gtest.h>
+#include "layer_env.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -23,35 +24,8 @@ using namespace w32;
 
 namespace {
 
-// One application for the whole run, set up as the program's start-up does.
-class LayerEnvironment : public testing::Environment {
-public:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "dialog_test";
-        static char *argv[] = {name, nullptr};
-        app = new QApplication(argc, argv);
-        app->setQuitOnLastWindowClosed(false);
-        if (QStyle *style = QStyleFactory::create("Fusion")) QApplication::setStyle(style);
-        installInputFilter();
-        registerButtonClass();
-        registerEditClass();
-        registerStaticClass();
-        registerUpDownClass();
-        registerDialogClass();
-    }
-    void TearDown() override {
-        for (Window *w : topLevelWindows()) DestroyWindow(w->handle);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete app;
-        app = nullptr;
-    }
-
-private:
-    QApplication *app = nullptr;
-};
-const testing::Environment *const environment = testing::AddGlobalTestEnvironment(new LayerEnvironment);
+[[maybe_unused]] ::testing::Environment *const layerEnvironment =
+    ::testing::AddGlobalTestEnvironment(new testenv::LayerEnvironment);
 
 DialogTemplate loadTemplate(int id) {
     std::optional<QByteArray> bytes = findResource(programInstance(), MAKEINTRESOURCEA(5), MAKEINTRESOURCEA(id));

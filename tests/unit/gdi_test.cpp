@@ -9,30 +9,15 @@
 #include <QFontMetrics>
 
 #include <gtest/gtest.h>
+#include "layer_env.h"
 
 #include <limits>
 #include <cstring>
 
 namespace {
 
-class AppEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "gdi_test";
-        static char *argv[] = {name, nullptr};
-        app_ = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<QApplication> app_;
-};
-
-[[maybe_unused]] ::testing::Environment *const appEnvironment =
-    ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+[[maybe_unused]] ::testing::Environment *const layerEnvironment =
+    ::testing::AddGlobalTestEnvironment(new testenv::LayerEnvironment);
 
 HINSTANCE instance() { return w32::programInstance(); }
 

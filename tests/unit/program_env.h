@@ -5,6 +5,7 @@
 
 #include "input.h"
 #include "layer.h"
+#include "layer_env.h"
 
 #include "panel.h"
 #include "shell.h"
@@ -20,21 +21,10 @@ namespace testenv {
 
 inline HWND g_main = nullptr;
 
-class ProgramEnvironment : public ::testing::Environment {
+class ProgramEnvironment : public LayerEnvironment {
 public:
     void SetUp() override {
-        static int argc = 1;
-        static char name[] = "quorbel_test";
-        static char *argv[] = {name, nullptr};
-        app_ = new QApplication(argc, argv);
-        QApplication::setQuitOnLastWindowClosed(false);
-        w32::installInputFilter();
-        w32::registerButtonClass();
-        w32::registerEditClass();
-        w32::registerStaticClass();
-        w32::registerUpDownClass();
-        w32::registerDialogClass();
-
+        LayerEnvironment::SetUp();
         HINSTANCE instance = w32::programInstance();
         LoadStringA(instance, IDS_TITLE, g_app.title, sizeof g_app.title);
         LoadStringA(instance, IDS_CLASSNAME, g_app.className, sizeof g_app.className);
@@ -44,15 +34,6 @@ public:
         for (w32::Window *w : w32::topLevelWindows())
             if (GetParent(g_app.panel) == w->handle) g_main = w->handle;
     }
-    void TearDown() override {
-        w32::setIdleHook(nullptr);
-        for (w32::Window *w : w32::topLevelWindows()) DestroyWindow(w->handle);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete app_;
-    }
-
-private:
-    QApplication *app_ = nullptr;
 };
 
 inline HWND panel() { return g_app.panel; }

@@ -11,6 +11,7 @@
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
+#include "layer_env.h"
 
 #include <map>
 #include <string>
@@ -18,24 +19,8 @@
 
 namespace {
 
-class AppEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "resources_test";
-        static char *argv[] = {name, nullptr};
-        app_ = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<QApplication> app_;
-};
-
-[[maybe_unused]] ::testing::Environment *const appEnvironment =
-    ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+[[maybe_unused]] ::testing::Environment *const layerEnvironment =
+    ::testing::AddGlobalTestEnvironment(new testenv::LayerEnvironment);
 
 constexpr int kRtIcon = 3, kRtMenu = 4, kRtDialog = 5, kRtString = 6, kRtAccelerator = 9;
 constexpr int kRtGroupIcon = 14, kRtVersion = 16, kRtManifest = 24;

@@ -9,9 +9,8 @@
 
 namespace w32 {
 
-int runProgram(int argc, char **argv) {
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
+LayerStartup::LayerStartup(int &argc, char **argv) : app(std::make_unique<QApplication>(argc, argv)) {
+    app->setQuitOnLastWindowClosed(false);
     // One look everywhere, offscreen or on a display, so that screenshots and metrics agree.
     if (QStyle *style = QStyleFactory::create("Fusion")) QApplication::setStyle(style);
     QApplication::setFont(QFont("DejaVu Sans", 8));
@@ -22,11 +21,18 @@ int runProgram(int argc, char **argv) {
     registerStaticClass();
     registerUpDownClass();
     registerDialogClass();
-    static char emptyCommandLine[] = "";
-    int result = WinMain(programInstance(), nullptr, emptyCommandLine, SW_SHOWDEFAULT);
+}
+
+LayerStartup::~LayerStartup() {
+    setIdleHook(nullptr);
     for (Window *w : topLevelWindows()) DestroyWindow(w->handle);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return result;
+}
+
+int runProgram(int argc, char **argv) {
+    LayerStartup layer(argc, argv);
+    static char emptyCommandLine[] = "";
+    return WinMain(programInstance(), nullptr, emptyCommandLine, SW_SHOWDEFAULT);
 }
 
 }  // namespace w32

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+class QApplication;
 class QMenuBar;
 class QMessageBox;
 
@@ -258,7 +259,20 @@ void registerDialogClass();
 void setEditKeyHook(Window *edit, std::function<bool(WPARAM key)> hook);
 
 // ---- Start-up (entry.cpp) --------------------------------------------------------------------------
-// Creates the application, registers the built-in classes and calls WinMain; returns its result.
+// What start-up does before WinMain: the application with its look, the input filter and the
+// built-in classes. Its end destroys the windows left and then the application. Tests use it to run
+// the layer without WinMain.
+class LayerStartup {
+public:
+    LayerStartup(int &argc, char **argv);
+    ~LayerStartup();
+    LayerStartup(const LayerStartup &) = delete;
+    LayerStartup &operator=(const LayerStartup &) = delete;
+
+private:
+    std::unique_ptr<QApplication> app;
+};
+// Starts the layer and calls WinMain; returns its result.
 int runProgram(int argc, char **argv);
 // Called whenever a message loop finds its queue empty, before it waits (automation steps run here).
 void setIdleHook(std::function<void()> hook);
