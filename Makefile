@@ -23,8 +23,8 @@ build-asan: deps
 # Starts Quorbel. Without a display it says so and writes quorbel.png, the main window offscreen.
 run: build
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
-	    echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): writing quorbel.png instead."; \
-	    QT_QPA_PLATFORM=offscreen $(BUILD)/quorbel_scenario tests/pictures/quorbel.scn; \
+	    QT_QPA_PLATFORM=offscreen $(BUILD)/quorbel_scenario tests/pictures/quorbel.scn >/dev/null && \
+	    echo "No display (DISPLAY and WAYLAND_DISPLAY are unset): wrote quorbel.png, the main window rendered offscreen."; \
 	else \
 	    $(BUILD)/quorbel; \
 	fi

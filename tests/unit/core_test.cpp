@@ -20,6 +20,18 @@ using testenv::panel;
 using testenv::setText;
 using testenv::text;
 
+// The test executable links with malloc wrapped (see tests/CMakeLists.txt), so that a test can make
+// the program's next allocations from the C heap fail.
+static int g_failingMallocs = 0;
+extern "C" void *__real_malloc(size_t size);
+extern "C" void *__wrap_malloc(size_t size) {
+    if (g_failingMallocs > 0) {
+        --g_failingMallocs;
+        return nullptr;
+    }
+    return __real_malloc(size);
+}
+
 namespace {
 
 std::string lower(std::string s) {
@@ -106,6 +118,22 @@ TEST(Fields, AnEmptyFieldLeavesTheNumberUntouched) {
     mpz_init_set_ui(n, 42);
     EXPECT_EQ(ReadFieldNumber(panel(), 1002, 10, n), 0);
     EXPECT_EQ(mpz_cmp_ui(n, 42), 0);
+    mpz_clear(n);
+}
+
+TEST(Fields, AFieldWhoseTextCannotBeBufferedCountsAsEmpty) {
+    setText(1002, "ff");
+    mpz_t n;
+    mpz_init_set_ui(n, 42);
+    g_failingMallocs = 1;
+    EXPECT_EQ(ReadFieldNumber(panel(), 1002, 16, n), 0);
+    EXPECT_EQ(mpz_cmp_ui(n, 42), 0) << "nothing is read into a missing buffer";
+    g_failingMallocs = 1;
+    EXPECT_EQ(UpdateFieldCaption(panel(), 1002, 16, 1502), 0);
+    EXPECT_EQ(text(panel(), 1502), "second number (0 bits)");
+    g_failingMallocs = 0;
+    EXPECT_EQ(ReadFieldNumber(panel(), 1002, 16, n), 1);
+    EXPECT_EQ(mpz_cmp_ui(n, 255), 0);
     mpz_clear(n);
 }
 

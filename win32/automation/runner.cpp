@@ -208,7 +208,7 @@ int Runner::verdict(int exitCode) {
         std::string how = phase_ == Phase::Closing ? " (after its main window's close box)" : "";
         failAndExit(afterLastStep(), "exit code 0" + how, "exit code " + std::to_string(exitCode));
     }
-    std::printf("%s: %zu steps held\n", file_.c_str(), steps_.size());
+    std::printf("%s: %zu step%s held\n", file_.c_str(), steps_.size(), steps_.size() == 1 ? "" : "s");
     return 0;
 }
 
