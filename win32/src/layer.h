@@ -3,9 +3,11 @@
 //
 // Who provides what:
 //   window.cpp, message.cpp, input.cpp, entry.cpp  windows, classes, the queue, input, start-up
-//   dialog.cpp, dlgtemplate.cpp, msgbox.cpp         dialogs, the dialog manager, message boxes
+//   dialog.cpp, dlgtemplate.cpp, dlgnav.cpp         dialogs, templates, the dialog manager's keys
+//   msgbox.cpp                                      message boxes
 //   button.cpp, edit.cpp, static.cpp, updown.cpp    the built-in control classes
 //   resources.cpp, icons.cpp, menu.cpp, gdi.cpp     the .res reader, strings, icons, menus, fonts
+//   ansi.cpp                                        Windows-1252 text
 //   system.cpp, crt.cpp                             last error, FormatMessageA, clock, metrics, C extras
 #pragma once
 
@@ -205,10 +207,6 @@ QImage imageListImage(HIMAGELIST list, int index);
 // The menu bar of a top-level window from a menu resource; its commands are posted to the window
 // as WM_COMMAND(id, 0), as the menu loop does.
 QMenuBar *buildMenuBar(Window *w, HINSTANCE instance, LPCSTR menuName);
-// Opens the menu-bar popup whose title has this mnemonic (Alt+letter); false when none has it.
-bool openMenuByMnemonic(Window *w, QChar mnemonic);
-// The font of a dialog template (DS_SETFONT): point size at 96 DPI, weight, italic, character set.
-HFONT createDialogFont(const QString &face, int pointSize, int weight, bool italic, int charset);
 
 // Live counts of handle objects, for tests that prove the program frees what it made.
 struct LiveCounts {
@@ -220,7 +218,7 @@ struct LiveCounts {
 LiveCounts liveCounts();
 int liveWindowCount();  // window.cpp
 
-// ---- Resources, continued: added by resources.cpp, icons.cpp, menu.cpp, gdi.cpp -------------------
+// ---- Resources, continued (resources.cpp, icons.cpp, menu.cpp, gdi.cpp) ------------------------------
 // Test hook: makes every resource hidden by hideResource visible again.
 void restoreHiddenResources();
 // The size an icon handle stands for (32 x 32 from LoadIconA, the asked size from LoadImageA); empty
@@ -238,7 +236,6 @@ HFONT createDialogFont(const QString &face, int pointSize, int weight, bool ital
 int liveFontCount();
 int liveIconCount();   // resource icons only; stock icons and cursors belong to the system
 int liveImageListCount();
-// ---- end of the block added by resources.cpp, icons.cpp, menu.cpp, gdi.cpp ---------------------
 
 // ---- System (system.cpp) ---------------------------------------------------------------------------
 // Test hooks: the clock that GetSystemTimeAsFileTime reports, and the work area and screen size.
@@ -252,7 +249,7 @@ void registerStaticClass();
 void registerUpDownClass();
 void registerDialogClass();
 
-// ---- Controls helping each other (added by the controls: edit.cpp) --------------------------------
+// ---- Controls helping each other (edit.cpp) ---------------------------------------------------------
 // An up-down control with UDS_ARROWKEYS takes the Up and Down keys of its buddy edit: the hook sees
 // each WM_KEYDOWN of the edit first and returns true when it used the key. An empty hook removes it;
 // a window that is no edit control is left alone.
