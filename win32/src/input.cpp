@@ -17,6 +17,7 @@ namespace w32 {
 namespace {
 
 int replayDepth = 0;
+int handlerDepth = 0;  // dispatches and replays on the stack; unlike replayDepth never reset by a loop
 MSG dispatching{};
 std::vector<Window *> modals;
 
@@ -235,8 +236,16 @@ std::optional<WPARAM> characterOf(const MSG &keyMsg) {
 
 const MSG &currentDispatch() { return dispatching; }
 
-DispatchScope::DispatchScope(const MSG &msg) : saved(dispatching) { dispatching = msg; }
-DispatchScope::~DispatchScope() { dispatching = saved; }
+DispatchScope::DispatchScope(const MSG &msg) : saved(dispatching) {
+    dispatching = msg;
+    ++handlerDepth;
+}
+DispatchScope::~DispatchScope() {
+    dispatching = saved;
+    --handlerDepth;
+}
+
+bool insideHandler() { return handlerDepth > 0; }
 
 ReplayDepthReset::ReplayDepthReset() : saved(replayDepth) { replayDepth = 0; }
 ReplayDepthReset::~ReplayDepthReset() { replayDepth = saved; }
@@ -244,7 +253,9 @@ ReplayDepthReset::~ReplayDepthReset() { replayDepth = saved; }
 bool deliverToWidget(QWidget *target, QEvent *event) {
     if (!target || !event) return false;
     ++replayDepth;
+    ++handlerDepth;
     bool result = QApplication::sendEvent(target, event);
+    --handlerDepth;
     --replayDepth;
     return result;
 }

@@ -33,6 +33,9 @@ std::optional<WPARAM> characterOf(const MSG &keyMsg);
 
 // The message being dispatched now (the innermost DispatchMessageA).
 const MSG &currentDispatch();
+// Whether a window procedure or a widget's event handler is running: a dispatch or a replay is on
+// the stack. When none is, nothing can still be using a widget that was given up.
+bool insideHandler();
 class DispatchScope {
 public:
     explicit DispatchScope(const MSG &msg);

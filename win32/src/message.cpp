@@ -139,6 +139,9 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND hwnd, UINT, UINT) {
     Queue &q = queue();
     ReplayDepthReset waiting;  // nothing is being replayed while the loop waits
     for (;;) {
+        // The widgets of destroyed windows wait for deleteLater, which Qt carries out only in an event
+        // loop of its own; this loop is the program's, so it frees them once no handler can hold one.
+        if (!insideHandler()) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (takeMessage(msg)) return TRUE;
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
