@@ -33,6 +33,10 @@ static BOOL OnInitDialog(HWND panel)
 
     for (int field = FIELD_FIRST; field <= FIELD_RESULT; ++field)
         SendDlgItemMessageA(panel, FieldEditId(field), WM_SETFONT, (WPARAM)g_panel.editFont, 0);
+    // An edit box takes only 32,767 typed or pasted characters until told otherwise, and would cut
+    // a longer number short without a word; 0 lifts the limit as far as the control allows.
+    for (int field = FIELD_FIRST; field <= FIELD_RESULT; ++field)
+        SendDlgItemMessageA(panel, FieldEditId(field), EM_LIMITTEXT, 0, 0);
     for (int field = FIELD_FIRST; field <= FIELD_RESULT; ++field)
         SendDlgItemMessageA(panel, FieldRadioId(field, 16), BM_SETCHECK, BST_CHECKED, 0);
     for (int field = FIELD_FIRST; field <= FIELD_RESULT; ++field)

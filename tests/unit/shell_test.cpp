@@ -4,6 +4,7 @@
 
 #include "paramdlg.h"
 
+#include <QClipboard>
 #include <QMessageBox>
 
 #include <string>
@@ -144,6 +145,35 @@ TEST(Shell, ShiftPopUpOpensAtTheBottomLeftCornerOfItsButton) {
         EXPECT_GT(popup.right - popup.left, 0);
     }
     EXPECT_EQ(ShiftSettings.count, 1) << "Cancel stored nothing";
+}
+
+// ---- Long numbers fit the edit boxes -------------------------------------------------------------
+// Windows lets a user type or paste only 32,767 characters into an edit box until EM_LIMITTEXT
+// raises that; a longer number would be cut without a word. This layer starts without a limit, so
+// a second panel gets the platform's default imposed on its edit boxes before its own
+// initialisation runs.
+
+INT_PTR CALLBACK PanelWithDefaultLimit(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG)
+        for (int id : {IDC_EDIT_FIRST, IDC_EDIT_SECOND, IDC_EDIT_RESULT})
+            SendDlgItemMessageA(dialog, id, EM_LIMITTEXT, 32767, 0);
+    return PanelDlgProc(dialog, message, wParam, lParam);
+}
+
+TEST(Shell, PanelEditBoxesTakeNumbersLongerThanTheDefaultLimit) {
+    const PanelState first = g_panel;  // the second panel's life must not touch the first's record
+    HWND second = CreateDialogParamA(w32::programInstance(), MAKEINTRESOURCE(IDD_PANEL),
+                                     testenv::g_main, PanelWithDefaultLimit, 0);
+    ASSERT_NE(second, nullptr);
+    const std::string digits(100000, '7');
+    QApplication::clipboard()->setText(QString::fromStdString(digits));
+    for (int id : {IDC_EDIT_FIRST, IDC_EDIT_SECOND, IDC_EDIT_RESULT}) {
+        SendDlgItemMessageA(second, id, WM_PASTE, 0, 0);
+        EXPECT_EQ(GetWindowTextLengthA(GetDlgItem(second, id)), 100000) << id;
+    }
+    EXPECT_EQ(text(second, IDC_FRAME_FIRST), "first number (399999 bits)") << "7 and 99999 hex digits";
+    DestroyWindow(second);
+    g_panel = first;
 }
 
 // ---- The error report ----------------------------------------------------------------------------
