@@ -48,4 +48,28 @@ TEST(MessageLoop, QuitIsReadOnlyWhenNothingElseWaits) {
     EXPECT_EQ(msg.wParam, WPARAM(3));
 }
 
+LRESULT CALLBACK QuitOnDestroyWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// The system menu's Close ends a window as its close box does: WM_CLOSE, then DestroyWindow.
+TEST(MessageLoop, SystemMenuCloseDestroysTheWindow) {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = QuitOnDestroyWndProc;
+    wc.lpszClassName = "SYSCLOSETEST";
+    ASSERT_NE(RegisterClassExA(&wc), 0);
+    HWND window = CreateWindowExA(0, "SYSCLOSETEST", "", WS_CAPTION | WS_SYSMENU, 0, 0, 100, 100, nullptr,
+                                  nullptr, w32::programInstance(), nullptr);
+    ASSERT_NE(window, nullptr);
+    SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_FALSE(IsWindow(window));
+    MSG msg;
+    EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), FALSE);
+}
+
 }  // namespace

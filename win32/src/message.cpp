@@ -190,6 +190,10 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         DestroyWindow(hwnd);
         return 0;
+    case WM_SYSCOMMAND:
+        // The system menu's Close, as the close box: a request the window may refuse.
+        if ((wParam & 0xFFF0) == SC_CLOSE) send(w, WM_CLOSE, 0, 0);
+        return 0;
     case WM_SETTEXT: {
         w->text = lParam ? reinterpret_cast<const char *>(lParam) : "";
         if (w->widget && !(w->style & WS_CHILD)) w->widget->setWindowTitle(fromAnsi(w->text.c_str()));
