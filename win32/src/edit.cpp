@@ -54,8 +54,9 @@ int room(EditState *state) {
 }
 
 void reportChange(Window *w) {
+    HWND handle = w->handle;  // the EN_UPDATE handler may destroy the edit
     notifyParent(w, EN_UPDATE);
-    if (Window *still = lookup(w->handle)) notifyParent(still, EN_CHANGE);
+    if (Window *still = lookup(handle)) notifyParent(still, EN_CHANGE);
 }
 
 // Runs for every change of the editor's text. Changes made inside the class procedure are reported

@@ -25,7 +25,11 @@ LayerStartup::LayerStartup(int &argc, char **argv) : app(std::make_unique<QAppli
 
 LayerStartup::~LayerStartup() {
     setIdleHook(nullptr);
-    for (Window *w : topLevelWindows()) DestroyWindow(w->handle);
+    // By handle: destroying an owner takes its owned windows, which may be further on in the list.
+    std::vector<HWND> left;
+    for (Window *w : topLevelWindows()) left.push_back(w->handle);
+    for (HWND handle : left)
+        if (lookup(handle)) DestroyWindow(handle);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

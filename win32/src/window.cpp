@@ -122,9 +122,11 @@ void destroyTree(Window *w, std::vector<Window *> &order) {
     w->destroying = true;
     order.push_back(w);
     send(w, WM_DESTROY, 0, 0);
-    auto children = w->children;
-    for (Window *child : children)
-        if (lookup(child->handle) == child) destroyTree(child, order);
+    // By handle: a WM_DESTROY handler may have destroyed a sibling already, freeing its record.
+    std::vector<HWND> children;
+    for (Window *child : w->children) children.push_back(child->handle);
+    for (HWND handle : children)
+        if (Window *child = lookup(handle); child && !child->destroying) destroyTree(child, order);
 }
 
 void releaseWindow(Window *w) {
@@ -132,6 +134,9 @@ void releaseWindow(Window *w) {
         auto &siblings = w->parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), w), siblings.end());
     }
+    // Children still here are being destroyed by an outer DestroyWindow (one of them asked for this
+    // window's end from its WM_DESTROY); they finish on their own and must not reach back to it.
+    for (Window *child : w->children) child->parent = nullptr;
     if (QWidget *widget = w->widget) {
         widget->setProperty("w32.hwnd", QVariant());
         widget->hide();
@@ -401,9 +406,13 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
     Window *w = fromHandle(hwnd);
     if (!w) return FALSE;
     if (w->destroying) return TRUE;
-    // Owned windows go first, as on Windows.
+    // Owned windows go first, as on Windows. By handle: destroying one also destroys the windows it
+    // owns, which may be further on in the list.
+    std::vector<HWND> owned;
     for (Window *other : topLevelWindows())
-        if (other->owner == w) DestroyWindow(other->handle);
+        if (other->owner == w) owned.push_back(other->handle);
+    for (HWND handle : owned)
+        if (lookup(handle)) DestroyWindow(handle);
     if (w->widget) w->widget->hide();
     std::vector<Window *> order;
     destroyTree(w, order);
