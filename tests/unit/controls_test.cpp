@@ -448,6 +448,23 @@ TEST_F(Controls, LimitAppliesToTypingNotToSetText) {
     EXPECT_EQ(text(edit), "123456");
 }
 
+// Until EM_LIMITTEXT says otherwise a paste is cut at 32,767 characters, as on Windows; a limit of 0
+// lifts it. Text set by the program is never cut.
+TEST_F(Controls, DefaultLimitCutsAPasteUntilLifted) {
+    const std::string digits(40000, '7');
+    HWND edit = make("edit", kPanelEdit, 1001, "", {10, 10, 200, 60}, WS_EX_CLIENTEDGE);
+    QApplication::clipboard()->setText(QString::fromStdString(digits));
+    SendMessageA(edit, WM_PASTE, 0, 0);
+    EXPECT_EQ(GetWindowTextLengthA(edit), 32767);
+    SendMessageA(edit, EM_LIMITTEXT, 0, 0);
+    SetWindowTextA(edit, "");
+    SendMessageA(edit, WM_PASTE, 0, 0);
+    EXPECT_EQ(GetWindowTextLengthA(edit), 40000);
+    SendMessageA(edit, EM_LIMITTEXT, 5, 0);
+    SetWindowTextA(edit, digits.c_str());
+    EXPECT_EQ(GetWindowTextLengthA(edit), 40000);
+}
+
 // ---- statics -----------------------------------------------------------------------------------------
 
 TEST_F(Controls, IconStaticLoadsItsIconAndTakesItsSize) {

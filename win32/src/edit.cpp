@@ -15,6 +15,8 @@ namespace w32 {
 namespace {
 
 constexpr int kNoLimit = std::numeric_limits<int>::max();
+// What an edit takes from typing and pasting until EM_LIMITTEXT says otherwise, as on Windows.
+constexpr int kDefaultLimit = 32767;
 
 struct EditState : ControlState {
     std::unique_ptr<EditView> view;
@@ -23,7 +25,7 @@ struct EditState : ControlState {
     int depth = 0;             // nesting of the class procedure on this window
     bool changePending = false;  // a user change seen inside the procedure, not yet reported
     int quiet = 0;             // > 0 while the class itself changes the text (it reports on its own)
-    int limit = kNoLimit;      // EM_LIMITTEXT, for typing and pasting only
+    int limit = kDefaultLimit; // EM_LIMITTEXT, for typing and pasting only; 0 lifts it
     std::function<bool(WPARAM)> keyHook;  // setEditKeyHook
 };
 

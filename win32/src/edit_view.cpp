@@ -220,7 +220,8 @@ class LineView : public EditView {
 public:
     LineView(const EditOptions &options, QWidget *parent) : edit_(new LineWidget(parent)) {
         edit_->pasteFilter = &pasteFilter;
-        // A Win32 edit has no length limit until EM_LIMITTEXT sets one; Qt's default is 32767.
+        // The Win32 limit of the control (EM_LIMITTEXT) is kept by the edit class, for typing and
+        // pasting only; Qt's own maximum would also cut text set by the program.
         edit_->setMaxLength(std::numeric_limits<int>::max());
         edit_->setDragEnabled(false);
         edit_->setAcceptDrops(false);

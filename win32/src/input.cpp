@@ -213,11 +213,6 @@ const QEvent *storedEvent(const MSG &msg) {
     return input ? input->event.get() : nullptr;
 }
 
-QWidget *storedTarget(const MSG &msg) {
-    auto input = inputOf(msg);
-    return input ? input->target.data() : nullptr;
-}
-
 Qt::KeyboardModifiers modifiersOf(const MSG &msg) {
     auto input = inputOf(msg);
     return input ? input->modifiers : Qt::NoModifier;

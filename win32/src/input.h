@@ -59,6 +59,10 @@ private:
     int saved;
 };
 
+// Delivers an event to a widget as a replay: the input filter lets it through instead of queueing
+// it again.
+bool deliverToWidget(QWidget *target, QEvent *event);
+
 void installInputFilter();
 
 }  // namespace w32

@@ -62,10 +62,9 @@ struct WindowClass {
 
 void registerBuiltinClass(WindowClass cls);
 WindowClass *findClass(const char *name);
-// The widget a window of a program class gets: for a top-level window a frame (menu bar of the
-// class menu, client area below, Qt's own Tab navigation off, close box posting WM_CLOSE); for a
-// child window a plain container. Built-in classes that need a container (dialogs) use it too.
-QWidget *makeStandardWidget(Window &w, QWidget *parentWidget);
+// A class without makeWidget (program classes, dialogs) gets a standard widget: for a top-level
+// window a frame (the class menu's bar, the client area below, Qt's own Tab navigation off, the close
+// box posting WM_CLOSE); for a child window a plain container.
 
 // Per-control state kept by a built-in class.
 struct ControlState {
@@ -146,11 +145,6 @@ void setFocusTo(Window *w);  // as SetFocus: WM_KILLFOCUS / WM_SETFOCUS are sent
 bool post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool atFront = false);
 // Runs the default handling of an input message: the stored Qt event goes to its widget.
 void replayInput(const MSG &msg);
-// Delivers an event to a widget as a replay: the input filter lets it through instead of queueing
-// it again. Controls use it to deliver a changed copy of a stored event (an upper-cased WM_CHAR).
-bool deliverToWidget(QWidget *target, QEvent *event);
-// The widget a queued input message was meant for (the focus widget for keys, read at fetch time).
-QWidget *storedTarget(const MSG &msg);
 // The Qt event behind a queued input message (null for messages that have none), and the keyboard
 // modifiers that were down when it happened.
 const QEvent *storedEvent(const MSG &msg);

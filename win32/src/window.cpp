@@ -167,7 +167,7 @@ WindowClass *findClass(const char *name) {
     return nullptr;
 }
 
-QWidget *makeStandardWidget(Window &w, QWidget *parentWidget) {
+static QWidget *makeStandardWidget(Window &w, QWidget *parentWidget) {
     if (w.style & WS_CHILD) {
         auto *child = new ChildWidget(parentWidget);
         w.client = child;
