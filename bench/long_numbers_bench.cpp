@@ -80,7 +80,7 @@ struct Bench {
 
 int main(int argc, char **argv) {
     const std::vector<size_t> sizes = {10000, 100000, 1000000};
-    std::printf("%-34s %12s %12s %8s\n", "step (median of 5)", "program s", "raw GMP s", "ratio");
+    std::printf("%-38s %12s %12s %8s\n", "step (median of 5)", "program s", "raw GMP s", "ratio");
     for (size_t digits : sizes) {
         std::string number = randomDigits(digits, 1234 + unsigned(digits));
         mpz_t n, product;
@@ -136,7 +136,7 @@ int main(int argc, char **argv) {
             double raw = rawSeconds(bench.steps[i].raw, 5);
             char label[64];
             std::snprintf(label, sizeof label, "%zu digits: %s", digits, bench.steps[i].name);
-            std::printf("%-34s %12.4f %12.4f %8.1f\n", label, program, raw, raw > 0 ? program / raw : 0.0);
+            std::printf("%-38s %12.4f %12.4f %8.1f\n", label, program, raw, raw > 0 ? program / raw : 0.0);
         }
         mpz_clear(product);
         mpz_clear(n);
