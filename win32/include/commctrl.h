@@ -14,7 +14,6 @@
 #define UDS_ARROWKEYS       0x0020
 #define UDS_HORZ            0x0040
 #define UDS_NOTHOUSANDS     0x0080
-#define UDS_HOTTRACK        0x0100
 
 #define UDM_SETRANGE        (WM_USER + 101)
 #define UDM_GETRANGE        (WM_USER + 102)

@@ -8,18 +8,12 @@
 #define QUORBEL_WIN32_WINDOWS_H
 
 /* ---- Window styles ---------------------------------------------------------------------------- */
-#define WS_OVERLAPPED       0x00000000L
 #define WS_POPUP            0x80000000L
 #define WS_CHILD            0x40000000L
-#define WS_MINIMIZE         0x20000000L
 #define WS_VISIBLE          0x10000000L
 #define WS_DISABLED         0x08000000L
-#define WS_CLIPSIBLINGS     0x04000000L
-#define WS_CLIPCHILDREN     0x02000000L
-#define WS_MAXIMIZE         0x01000000L
 #define WS_CAPTION          0x00C00000L
 #define WS_BORDER           0x00800000L
-#define WS_DLGFRAME         0x00400000L
 #define WS_VSCROLL          0x00200000L
 #define WS_HSCROLL          0x00100000L
 #define WS_SYSMENU          0x00080000L
@@ -32,25 +26,19 @@
 #define WS_EX_DLGMODALFRAME 0x00000001L
 #define WS_EX_NOPARENTNOTIFY 0x00000004L
 #define WS_EX_TOPMOST       0x00000008L
-#define WS_EX_WINDOWEDGE    0x00000100L
 #define WS_EX_CLIENTEDGE    0x00000200L
 #define WS_EX_CONTEXTHELP   0x00000400L
 #define WS_EX_CONTROLPARENT 0x00010000L
-#define WS_EX_STATICEDGE    0x00020000L
 
 /* ---- Dialog styles ---------------------------------------------------------------------------- */
 #define DS_ABSALIGN         0x0001L
 #define DS_SYSMODAL         0x0002L
-#define DS_3DLOOK           0x0004L
 #define DS_FIXEDSYS         0x0008L
 #define DS_NOFAILCREATE     0x0010L
 #define DS_SETFONT          0x0040L
 #define DS_MODALFRAME       0x0080L
-#define DS_NOIDLEMSG        0x0100L
-#define DS_SETFOREGROUND    0x0200L
 #define DS_CONTROL          0x0400L
 #define DS_CENTER           0x0800L
-#define DS_CENTERMOUSE      0x1000L
 #define DS_CONTEXTHELP      0x2000L
 #define DS_SHELLFONT        (DS_SETFONT | DS_FIXEDSYS)
 
@@ -65,19 +53,10 @@
 #define BS_GROUPBOX         0x00000007L
 #define BS_AUTORADIOBUTTON  0x00000009L
 #define BS_TYPEMASK         0x0000000FL
-#define BS_LEFTTEXT         0x00000020L
-#define BS_LEFT             0x00000100L
 #define BS_RIGHT            0x00000200L
 #define BS_CENTER           0x00000300L
-#define BS_TOP              0x00000400L
-#define BS_BOTTOM           0x00000800L
-#define BS_VCENTER          0x00000C00L
-#define BS_PUSHLIKE         0x00001000L
-#define BS_MULTILINE        0x00002000L
 #define BS_NOTIFY           0x00004000L
-#define BS_FLAT             0x00008000L
 
-#define ES_LEFT             0x0000L
 #define ES_CENTER           0x0001L
 #define ES_RIGHT            0x0002L
 #define ES_MULTILINE        0x0004L
@@ -86,7 +65,6 @@
 #define ES_PASSWORD         0x0020L
 #define ES_AUTOVSCROLL      0x0040L
 #define ES_AUTOHSCROLL      0x0080L
-#define ES_NOHIDESEL        0x0100L
 #define ES_READONLY         0x0800L
 #define ES_WANTRETURN       0x1000L
 #define ES_NUMBER           0x2000L
@@ -101,22 +79,15 @@
 #define SS_NOPREFIX         0x00000080L
 #define SS_NOTIFY           0x00000100L
 #define SS_CENTERIMAGE      0x00000200L
-#define SS_REALSIZEIMAGE    0x00000800L
 
 /* ---- Resource types, menu flags, accelerator flags ------------------------------------------- */
 #define VS_VERSION_INFO     1
-#define VS_FF_DEBUG         0x00000001L
 #define VOS_NT_WINDOWS32    0x00040004L
-#define VOS__WINDOWS32      0x00000004L
 #define VFT_APP             0x00000001L
 #define VFT2_UNKNOWN        0x00000000L
 #define CREATEPROCESS_MANIFEST_RESOURCE_ID 1
 #define RT_MANIFEST_ID      24
 
-#define FVIRTKEY            0x01
-#define FNOINVERT           0x02
-#define FSHIFT              0x04
-#define FCONTROL            0x08
 #define FALT                0x10
 
 #define IDOK                1
@@ -144,9 +115,6 @@ extern "C" {
  * types (WPARAM, LPARAM, LRESULT, INT_PTR) are 64 bits, as in 64-bit Windows. */
 #define WINAPI
 #define CALLBACK
-#define APIENTRY
-#define CONST const
-#define VOID void
 #ifndef TRUE
 #define TRUE 1
 #define FALSE 0
@@ -193,7 +161,6 @@ typedef HICON HCURSOR;
 typedef HANDLE HGDIOBJ;
 #undef DECLARE_HANDLE
 
-#define MAKEWORD(lo, hi)    ((WORD)(((BYTE)((DWORD_PTR)(lo) & 0xff)) | ((WORD)((BYTE)((DWORD_PTR)(hi) & 0xff))) << 8))
 #define MAKELONG(lo, hi)    ((LONG)(((WORD)((DWORD_PTR)(lo) & 0xffff)) | ((DWORD)((WORD)((DWORD_PTR)(hi) & 0xffff))) << 16))
 #define LOWORD(l)           ((WORD)((DWORD_PTR)(l) & 0xffff))
 #define HIWORD(l)           ((WORD)((((DWORD_PTR)(l)) >> 16) & 0xffff))
@@ -258,27 +225,18 @@ typedef struct tagCREATESTRUCTA {
 #define WM_NULL             0x0000
 #define WM_CREATE           0x0001
 #define WM_DESTROY          0x0002
-#define WM_MOVE             0x0003
-#define WM_SIZE             0x0005
-#define WM_ACTIVATE         0x0006
 #define WM_SETFOCUS         0x0007
 #define WM_KILLFOCUS        0x0008
 #define WM_ENABLE           0x000A
 #define WM_SETTEXT          0x000C
 #define WM_GETTEXT          0x000D
 #define WM_GETTEXTLENGTH    0x000E
-#define WM_PAINT            0x000F
 #define WM_CLOSE            0x0010
 #define WM_QUIT             0x0012
-#define WM_ERASEBKGND       0x0014
-#define WM_SHOWWINDOW       0x0018
 #define WM_SETFONT          0x0030
 #define WM_GETFONT          0x0031
 #define WM_NEXTDLGCTL       0x0028
-#define WM_WINDOWPOSCHANGED 0x0047
-#define WM_NOTIFY           0x004E
 #define WM_CONTEXTMENU      0x007B
-#define WM_SETICON          0x0080
 #define WM_NCCREATE         0x0081
 #define WM_NCDESTROY        0x0082
 #define WM_GETDLGCODE       0x0087
@@ -296,7 +254,6 @@ typedef struct tagCREATESTRUCTA {
 #define WM_INITDIALOG       0x0110
 #define WM_COMMAND          0x0111
 #define WM_SYSCOMMAND       0x0112
-#define WM_TIMER            0x0113
 #define WM_HSCROLL          0x0114
 #define WM_VSCROLL          0x0115
 #define WM_MOUSEMOVE        0x0200
@@ -305,10 +262,8 @@ typedef struct tagCREATESTRUCTA {
 #define WM_LBUTTONDBLCLK    0x0203
 #define WM_RBUTTONDOWN      0x0204
 #define WM_RBUTTONUP        0x0205
-#define WM_RBUTTONDBLCLK    0x0206
 #define WM_MBUTTONDOWN      0x0207
 #define WM_MBUTTONUP        0x0208
-#define WM_MBUTTONDBLCLK    0x0209
 #define WM_MOUSEWHEEL       0x020A
 #define WM_CUT              0x0300
 #define WM_COPY             0x0301
@@ -321,29 +276,21 @@ typedef struct tagCREATESTRUCTA {
 
 #define SW_HIDE             0
 #define SW_SHOWNORMAL       1
-#define SW_NORMAL           1
 #define SW_SHOWMINIMIZED    2
-#define SW_SHOWMAXIMIZED    3
-#define SW_SHOWNOACTIVATE   4
 #define SW_SHOW             5
 #define SW_MINIMIZE         6
 #define SW_SHOWMINNOACTIVE  7
-#define SW_SHOWNA           8
-#define SW_RESTORE          9
 #define SW_SHOWDEFAULT      10
 
 #define SWP_NOSIZE          0x0001
 #define SWP_NOMOVE          0x0002
 #define SWP_NOZORDER        0x0004
-#define SWP_NOREDRAW        0x0008
 #define SWP_NOACTIVATE      0x0010
-#define SWP_FRAMECHANGED    0x0020
 #define SWP_SHOWWINDOW      0x0040
 #define SWP_HIDEWINDOW      0x0080
 #define HWND_TOP            ((HWND)0)
 #define HWND_BOTTOM         ((HWND)1)
 #define HWND_TOPMOST        ((HWND)-1)
-#define HWND_NOTOPMOST      ((HWND)-2)
 
 #define SM_CXSCREEN         0
 #define SM_CYSCREEN         1
@@ -353,7 +300,6 @@ typedef struct tagCREATESTRUCTA {
 #define SM_CYSMICON         50
 #define SPI_GETWORKAREA     0x0030
 
-#define COLOR_WINDOW        5
 #define COLOR_BTNFACE       15
 
 ATOM WINAPI RegisterClassExA(const WNDCLASSEXA *wc);
@@ -396,7 +342,6 @@ int WINAPI GetSystemMetrics(int index);
 #define DLGC_WANTARROWS     0x0001
 #define DLGC_WANTTAB        0x0002
 #define DLGC_WANTALLKEYS    0x0004
-#define DLGC_WANTMESSAGE    0x0004
 #define DLGC_HASSETSEL      0x0008
 #define DLGC_DEFPUSHBUTTON  0x0010
 #define DLGC_UNDEFPUSHBUTTON 0x0020
@@ -426,7 +371,6 @@ BOOL WINAPI MapDialogRect(HWND dialog, LPRECT rect);
 #define MB_YESNO            0x00000004L
 #define MB_ICONHAND         0x00000010L
 #define MB_ICONERROR        MB_ICONHAND
-#define MB_ICONSTOP         MB_ICONHAND
 #define MB_ICONQUESTION     0x00000020L
 #define MB_ICONEXCLAMATION  0x00000030L
 #define MB_ICONWARNING      MB_ICONEXCLAMATION
@@ -441,8 +385,6 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 #define BN_CLICKED          0
 #define BN_DOUBLECLICKED    5
 #define BN_DBLCLK           BN_DOUBLECLICKED
-#define BN_SETFOCUS         6
-#define BN_KILLFOCUS        7
 
 #define BM_GETCHECK         0x00F0
 #define BM_SETCHECK         0x00F1
@@ -490,7 +432,6 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName);
 #define LF_FACESIZE         32
 #define FW_DONTCARE         0
 #define FW_NORMAL           400
-#define FW_BOLD             700
 
 typedef struct tagLOGFONTA {
     LONG lfHeight;
@@ -528,11 +469,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ object);
 
 #define FORMAT_MESSAGE_ALLOCATE_BUFFER 0x00000100
 #define FORMAT_MESSAGE_IGNORE_INSERTS  0x00000200
-#define FORMAT_MESSAGE_FROM_STRING     0x00000400
-#define FORMAT_MESSAGE_FROM_HMODULE    0x00000800
 #define FORMAT_MESSAGE_FROM_SYSTEM     0x00001000
-#define FORMAT_MESSAGE_ARGUMENT_ARRAY  0x00002000
-#define FORMAT_MESSAGE_MAX_WIDTH_MASK  0x000000FF
 
 DWORD WINAPI GetLastError(void);
 void WINAPI SetLastError(DWORD code);
@@ -548,7 +485,6 @@ void WINAPI GetSystemTimeAsFileTime(LPFILETIME time);
  * writes at most 1024 bytes; longer output is cut to 1023 characters and the terminator. */
 int wsprintfA(LPSTR buffer, LPCSTR format, ...);
 LPSTR WINAPI lstrcpyA(LPSTR dest, LPCSTR src);
-int WINAPI lstrlenA(LPCSTR s);
 
 /* The bounded sprintf of the Microsoft C runtime. Output that does not fit leaves an empty string
  * and returns -1 (the Microsoft runtime calls its invalid-parameter handler instead). */

@@ -1,4 +1,4 @@
-// C runtime and string extras of Windows: wsprintfA, lstrcpyA, lstrlenA and sprintf_s.
+// C runtime and string extras of Windows: wsprintfA, lstrcpyA and sprintf_s.
 #include "layer.h"
 
 #include <cstdarg>
@@ -97,8 +97,6 @@ LPSTR WINAPI lstrcpyA(LPSTR dest, LPCSTR src) {
     if (!dest || !src) return nullptr;
     return std::strcpy(dest, src);
 }
-
-int WINAPI lstrlenA(LPCSTR s) { return s ? int(std::strlen(s)) : 0; }
 
 int sprintf_s(char *buffer, size_t size, const char *format, ...) {
     if (!buffer || size == 0 || !format) return -1;
