@@ -92,21 +92,9 @@ protected:
     }
 
     // Runs the loop until everything queued so far has been handled.
-    void pump() {
-        PostMessageA(parent, kSentinel, 0, 0);
-        MSG msg;
-        while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-            if (msg.message == kSentinel && msg.hwnd == parent) break;
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
+    void pump() { testenv::pumpQueued(); }
 
-    static void sendMouse(QWidget *target, QEvent::Type type, QPoint at) {
-        Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
-        QApplication::sendEvent(target, &event);
-    }
+    static void sendMouse(QWidget *target, QEvent::Type type, QPoint at) { testenv::sendMouse(target, type, at); }
     void click(QWidget *target, QPoint at) {
         sendMouse(target, QEvent::MouseButtonPress, at);
         sendMouse(target, QEvent::MouseButtonRelease, at);

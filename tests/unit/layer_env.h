@@ -4,6 +4,9 @@
 
 #include "layer.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -24,5 +27,24 @@ public:
 private:
     std::unique_ptr<w32::LayerStartup> layer_;
 };
+
+// Runs a loop as the program's (translate, dispatch) until everything queued so far is handled.
+inline void pumpQueued() {
+    constexpr UINT kSentinel = WM_USER + 0x3F7;
+    PostMessageA(nullptr, kSentinel, 0, 0);
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        if (msg.message == kSentinel && !msg.hwnd) break;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+// A left-button mouse event sent to a widget, as the window system delivers one; the layer queues it.
+inline void sendMouse(QWidget *target, QEvent::Type type, QPoint at) {
+    Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
 
 }  // namespace testenv

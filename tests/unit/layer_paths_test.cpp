@@ -93,22 +93,9 @@ protected:
         return h;
     }
 
-    // Runs the program-style loop until everything queued so far has been handled.
-    void pump() {
-        PostMessageA(nullptr, kSentinel, 0, 0);
-        MSG msg;
-        while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-            if (msg.message == kSentinel && !msg.hwnd) break;
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
+    void pump() { testenv::pumpQueued(); }
 
-    static void sendMouse(QWidget *target, QEvent::Type type, QPoint at) {
-        Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
-        QApplication::sendEvent(target, &event);
-    }
+    static void sendMouse(QWidget *target, QEvent::Type type, QPoint at) { testenv::sendMouse(target, type, at); }
 
     int windowsBefore = 0;
     std::vector<HWND> made;
