@@ -57,14 +57,14 @@ struct WindowClass {
     LPCSTR menuName = nullptr;  // an integer resource or a copy kept in menuNameText
     std::string menuNameText;
     // Makes the widget of a new window of this class, inside parentWidget (null for top-level).
+    // Without it (program classes, dialogs) a window gets a standard widget: for a top-level window
+    // a frame (the class menu's bar, the client area below, Qt's own Tab navigation off, the close
+    // box posting WM_CLOSE); for a child window a plain container.
     std::function<QWidget *(Window &, QWidget *parentWidget)> makeWidget;
 };
 
 void registerBuiltinClass(WindowClass cls);
 WindowClass *findClass(const char *name);
-// A class without makeWidget (program classes, dialogs) gets a standard widget: for a top-level
-// window a frame (the class menu's bar, the client area below, Qt's own Tab navigation off, the close
-// box posting WM_CLOSE); for a child window a plain container.
 
 // Per-control state kept by a built-in class.
 struct ControlState {
