@@ -606,4 +606,30 @@ TEST_F(UpDown, ArrowsStepOnceAndStopAtTheEnds) {
     EXPECT_EQ(pos(), 17);
 }
 
+TEST_F(UpDown, AHeldArrowRepeatsWhileThePointerIsOnIt) {
+    makePair(UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS);
+    SendMessageA(updown, UDM_SETPOS32, 0, 100);
+    QWidget *arrows = widgetOf(updown);
+    const QPoint up(arrows->width() / 2, 2), away(-30, -30);
+    testenv::sendMouse(arrows, QEvent::MouseButtonPress, up);
+    pump();
+    EXPECT_EQ(pos(), 101) << "the press steps at once";
+    testenv::pumpFor(1000);
+    int held = pos();
+    EXPECT_GE(held, 103) << "held for a second, the step repeats";
+    EXPECT_LE(held, 101 + 8) << "one at a time, after a delay, then no faster than every 100 ms";
+
+    testenv::sendMouse(arrows, QEvent::MouseMove, away);
+    testenv::pumpFor(400);
+    EXPECT_EQ(pos(), held) << "off the arrow, the repeat pauses";
+    testenv::sendMouse(arrows, QEvent::MouseMove, up);
+    testenv::pumpFor(400);
+    int resumed = pos();
+    EXPECT_GT(resumed, held) << "back on it, it goes on";
+
+    testenv::sendMouse(arrows, QEvent::MouseButtonRelease, up);
+    testenv::pumpFor(400);
+    EXPECT_EQ(pos(), resumed) << "released, it stops";
+}
+
 }  // namespace

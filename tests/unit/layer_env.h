@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,18 @@ inline void pumpQueued() {
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
         if (msg.message == kSentinel && !msg.hwnd) break;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+// Runs the same loop for `ms` milliseconds of real time, for what happens while the user holds still.
+inline void pumpFor(int ms) {
+    constexpr UINT kStop = WM_USER + 0x3F8;
+    QTimer::singleShot(ms, [] { PostMessageA(nullptr, kStop, 0, 0); });
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        if (msg.message == kStop && !msg.hwnd) break;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }

@@ -164,6 +164,15 @@ bool runModalLoop(HWND dialog, const std::function<bool()> &finished);
 // Wakes a loop waiting in GetMessageA (posts WM_NULL to no window).
 void wakeLoop();
 
+// Window timers (timer.cpp), for the controls' own use: WM_TIMER with the timer's id in wParam,
+// handed out by GetMessageA only when no other message waits. Setting a timer again restarts it;
+// a window's timers end with the window.
+constexpr UINT kTimerMessage = 0x0113;  // WM_TIMER
+void setTimer(HWND hwnd, UINT_PTR id, int milliseconds);
+void killTimer(HWND hwnd, UINT_PTR id);
+void killTimersOf(HWND hwnd);
+bool takeTimerMessage(MSG *out);
+
 // Blocks input to every top-level window except `modal` (and its own popups) while it is open.
 void pushModal(Window *modalWindow);
 void popModal(Window *modalWindow);

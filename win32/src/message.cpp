@@ -152,6 +152,7 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND hwnd, UINT, UINT) {
             *msg = MSG{nullptr, WM_QUIT, WPARAM(q.quitCode), 0, 0, {0, 0}};
             return FALSE;
         }
+        if (takeTimerMessage(msg)) return TRUE;
         if (q.idleHook && !q.inIdleHook) {
             q.inIdleHook = true;
             q.idleHook();

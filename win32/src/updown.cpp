@@ -2,6 +2,7 @@
 // UDS_SETBUDDYINT, show it in a buddy window's text and read it back from there.
 #include "layer.h"
 
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -23,6 +24,15 @@ constexpr WORD kEndScroll = 8;      // SB_ENDSCROLL
 // layer is deterministic and always writes the en-US one.
 constexpr char kThousands = ',';
 
+// Holding an arrow repeats its step: first after kRepeatDelayMs, then every kRepeatIntervalMs, by
+// the increment of the documented default acceleration (1, then 5 after two seconds, then 20 after
+// five). While the pointer is off the held arrow, the steps pause.
+constexpr UINT_PTR kRepeatTimer = 1;
+constexpr int kRepeatDelayMs = 400;
+constexpr int kRepeatIntervalMs = 100;
+
+int incrementAfter(qint64 heldMs) { return heldMs < 2000 ? 1 : heldMs < 5000 ? 5 : 20; }
+
 void onPress(QWidget *widget, int direction);
 void onRelease(QWidget *widget);
 
@@ -33,21 +43,32 @@ public:
     UpDownWidget(bool horizontal, QWidget *parent) : QWidget(parent), horizontal_(horizontal) {
         setFocusPolicy(Qt::NoFocus);
     }
-    int pressed() const { return pressed_; }
+    // The arrow held down with the pointer on it, 0 when none.
+    int heldArrow() const { return over_ ? pressed_ : 0; }
 
 protected:
     void mousePressEvent(QMouseEvent *event) override {
         if (event->button() != Qt::LeftButton) return;
-        QPoint at = event->position().toPoint();
-        pressed_ = horizontal_ ? (at.x() < width() / 2 ? -1 : 1) : (at.y() < height() / 2 ? 1 : -1);
+        pressed_ = arrowAt(event->position().toPoint());
+        over_ = true;
         update();
         onPress(this, pressed_);
     }
+    void mouseMoveEvent(QMouseEvent *event) override {
+        if (pressed_ == 0) return;
+        bool over = arrowAt(event->position().toPoint()) == pressed_;
+        if (over != over_) update();
+        over_ = over;
+    }
     void mouseReleaseEvent(QMouseEvent *event) override {
-        if (event->button() != Qt::LeftButton || pressed_ == 0) return;
-        pressed_ = 0;
-        update();
-        onRelease(this);
+        if (event->button() == Qt::LeftButton) letGo();
+    }
+    // A press whose release will not come here (the window was hidden or lost the activation)
+    // ends as a release would.
+    void hideEvent(QHideEvent *) override { letGo(); }
+    void changeEvent(QEvent *event) override {
+        if (event->type() == QEvent::ActivationChange && !isActiveWindow()) letGo();
+        QWidget::changeEvent(event);
     }
     void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
@@ -64,11 +85,21 @@ protected:
     }
 
 private:
+    void letGo() {
+        if (pressed_ == 0) return;
+        pressed_ = 0;
+        update();
+        onRelease(this);
+    }
+    int arrowAt(QPoint at) const {
+        if (!rect().contains(at)) return 0;
+        return horizontal_ ? (at.x() < width() / 2 ? -1 : 1) : (at.y() < height() / 2 ? 1 : -1);
+    }
     void paintArrow(QPainter &painter, const QRect &area, int direction) {
         QStyleOptionButton button;
         button.initFrom(this);
         button.rect = area;
-        button.state |= pressed_ == direction ? QStyle::State_Sunken : QStyle::State_Raised;
+        button.state |= heldArrow() == direction ? QStyle::State_Sunken : QStyle::State_Raised;
         style()->drawPrimitive(QStyle::PE_PanelButtonCommand, &button, &painter, this);
         QStyleOption arrow = button;
         arrow.rect = area.adjusted(2, 1, -2, -1);
@@ -80,6 +111,7 @@ private:
 
     bool horizontal_;
     int pressed_ = 0;
+    bool over_ = false;
 };
 
 struct UpDownState : ControlState {
@@ -88,6 +120,7 @@ struct UpDownState : ControlState {
     int lower = 100;   // the documented default range runs from 100 down to 0
     int upper = 0;
     int position = 0;  // the last valid position
+    QElapsedTimer held;  // since the arrow was pressed
 };
 
 UpDownState *stateOf(Window *w) { return dynamic_cast<UpDownState *>(w->control.get()); }
@@ -166,12 +199,13 @@ void notifyScroll(Window *w, WORD code, int position) {
          reinterpret_cast<LPARAM>(w->handle));
 }
 
-// One step toward the maximum (+1) or the minimum (-1), stopping at the ends unless UDS_WRAP.
-void step(Window *w, UpDownState *s, int direction) {
+// One step of `increment` toward the maximum (+1) or the minimum (-1), stopping at the ends
+// unless UDS_WRAP.
+void step(Window *w, UpDownState *s, int direction, int increment = 1) {
     HWND self = w->handle;
     readBuddy(w, s);
     int64_t lo = std::min(s->lower, s->upper), hi = std::max(s->lower, s->upper);
-    int64_t next = int64_t(s->position) + (s->upper >= s->lower ? direction : -direction);
+    int64_t next = int64_t(s->position) + int64_t(increment) * (s->upper >= s->lower ? direction : -direction);
     if (next > hi) next = (w->style & UDS_WRAP) ? lo : hi;
     if (next < lo) next = (w->style & UDS_WRAP) ? hi : lo;
     s->position = static_cast<int>(next);
@@ -231,7 +265,16 @@ void onPress(QWidget *widget, int direction) {
     if (Window *buddy = buddyOf(s); buddy && isEdit(buddy)) setFocusTo(buddy);
     w = lookup(self);
     if (!w || !(s = stateOf(w))) return;
+    s->held.start();
+    setTimer(self, kRepeatTimer, kRepeatDelayMs);
     step(w, s, direction);
+}
+
+void repeatStep(Window *w, UpDownState *s) {
+    HWND self = w->handle;
+    int arrow = s->widget ? s->widget->heldArrow() : 0;
+    setTimer(self, kRepeatTimer, kRepeatIntervalMs);
+    if (arrow != 0) step(w, s, arrow, incrementAfter(s->held.elapsed()));
 }
 
 void onRelease(QWidget *widget) {
@@ -239,6 +282,7 @@ void onRelease(QWidget *widget) {
     UpDownState *s = w ? stateOf(w) : nullptr;
     if (!s) return;
     HWND self = w->handle;
+    killTimer(self, kRepeatTimer);
     notifyScroll(w, kEndScroll, s->position);
     if (!(w = lookup(self)) || !(s = stateOf(w))) return;
     if (Window *buddy = buddyOf(s); buddy && isEdit(buddy)) send(buddy, EM_SETSEL, 0, -1);
@@ -312,6 +356,9 @@ LRESULT CALLBACK upDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         bool ok = readBuddy(w, s);
         return MAKELONG(static_cast<WORD>(s->position), ok ? 0 : 1);
     }
+    case kTimerMessage:
+        if (wParam == kRepeatTimer) repeatStep(w, s);
+        return 0;
     case WM_GETDLGCODE:
         return 0;
     default:

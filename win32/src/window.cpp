@@ -145,6 +145,7 @@ void releaseWindow(Window *w) {
             widget->deleteLater();
         }
     }
+    killTimersOf(w->handle);
     windowTable().erase(w->handle);
 }
 
