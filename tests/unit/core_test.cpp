@@ -375,12 +375,21 @@ TEST(Random, ThePrimeOptionGivesTheNextPrimeStrictlyAboveTheDraw) {
         while (!isPrimeByTrialDivision(next)) ++next;
         ASSERT_EQ(text(panel(), 1002), std::to_string(next)) << "seed " << seed;
     }
-    // Draws found beforehand: 65521 (itself prime) and 65534 give 65537; 0 and 1 give 2.
-    struct { uint32_t seed; const char *outcome; const char *caption; } cases[] = {
-        {66, "65537", "second number (17 bits)"}, {5007, "65537", "second number (17 bits)"},
-        {6745, "2", "second number (2 bits)"}, {13512, "2", "second number (2 bits)"},
+    // Seeds found beforehand for every draw above the largest 16-bit prime, which is 65521 itself,
+    // and for the draws 0 and 1.
+    struct { uint32_t seed; unsigned draw; const char *outcome; const char *caption; } cases[] = {
+        {66, 65521, "65537", "second number (17 bits)"},     {14037, 65522, "65537", "second number (17 bits)"},
+        {46355, 65523, "65537", "second number (17 bits)"},  {40807, 65524, "65537", "second number (17 bits)"},
+        {186315, 65525, "65537", "second number (17 bits)"}, {210668, 65526, "65537", "second number (17 bits)"},
+        {93114, 65527, "65537", "second number (17 bits)"},  {23996, 65528, "65537", "second number (17 bits)"},
+        {46300, 65529, "65537", "second number (17 bits)"},  {27006, 65530, "65537", "second number (17 bits)"},
+        {28130, 65531, "65537", "second number (17 bits)"},  {16101, 65532, "65537", "second number (17 bits)"},
+        {7900, 65533, "65537", "second number (17 bits)"},   {5007, 65534, "65537", "second number (17 bits)"},
+        {155239, 65535, "65537", "second number (17 bits)"}, {6745, 0, "2", "second number (2 bits)"},
+        {13512, 1, "2", "second number (2 bits)"},
     };
     for (auto &c : cases) {
+        ASSERT_EQ(expectedDraw(c.seed, 16, 10), std::to_string(c.draw)) << "seed " << c.seed;
         w32::setFixedSystemTime(c.seed);
         GenerateRandomNumber(panel(), 16, 1, 1002, 1502, 10);
         EXPECT_EQ(text(panel(), 1002), c.outcome) << "seed " << c.seed;
