@@ -29,28 +29,28 @@ private:
     std::unique_ptr<w32::LayerStartup> layer_;
 };
 
-// Runs a loop as the program's (translate, dispatch) until everything queued so far is handled.
-inline void pumpQueued() {
-    constexpr UINT kSentinel = WM_USER + 0x3F7;
-    PostMessageA(nullptr, kSentinel, 0, 0);
+// Runs a loop as the program's (translate, dispatch) until `stop` is read, posted to no window.
+inline void runLoopUntil(UINT stop) {
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        if (msg.message == kSentinel && !msg.hwnd) break;
+        if (msg.message == stop && !msg.hwnd) break;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
 }
 
-// Runs the same loop for `ms` milliseconds of real time, for what happens while the user holds still.
+// Runs that loop until everything queued so far is handled.
+inline void pumpQueued() {
+    constexpr UINT kSentinel = WM_USER + 0x3F7;
+    PostMessageA(nullptr, kSentinel, 0, 0);
+    runLoopUntil(kSentinel);
+}
+
+// Runs that loop for `ms` milliseconds of real time, for what happens while the user holds still.
 inline void pumpFor(int ms) {
     constexpr UINT kStop = WM_USER + 0x3F8;
     QTimer::singleShot(ms, [] { PostMessageA(nullptr, kStop, 0, 0); });
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        if (msg.message == kStop && !msg.hwnd) break;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
+    runLoopUntil(kStop);
 }
 
 // A left-button mouse event sent to a widget, as the window system delivers one; the layer queues it.
