@@ -5,6 +5,8 @@
 #include "resource.h"
 
 #include <QApplication>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +72,44 @@ TEST(MessageLoop, SystemMenuCloseDestroysTheWindow) {
     EXPECT_FALSE(IsWindow(window));
     MSG msg;
     EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), FALSE);
+}
+
+// Fetches for `ms` of real time; how many WM_TIMER messages for `window` came.
+int timerMessagesWithin(int ms, HWND window) {
+    constexpr UINT kStop = WM_USER + 0x51;
+    QTimer::singleShot(ms, [] { PostMessageA(nullptr, kStop, 0, 0); });
+    int count = 0;
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0 && !(msg.message == kStop && !msg.hwnd))
+        count += msg.message == w32::kTimerMessage && msg.hwnd == window;
+    return count;
+}
+
+// A button's release queued behind its press must arrive before the press's timer: WM_TIMER
+// ranks below every posted message.
+TEST(MessageLoop, ATimerRanksBelowPostedMessagesAndEndsWithItsWindow) {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "TIMERTEST";
+    ASSERT_NE(RegisterClassExA(&wc), 0);
+    HWND window = CreateWindowExA(0, "TIMERTEST", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                  w32::programInstance(), nullptr);
+    ASSERT_NE(window, nullptr);
+    w32::setTimer(window, 5, 10);
+    QThread::msleep(30);
+    QCoreApplication::processEvents();  // the timer comes due
+    PostMessageA(nullptr, WM_USER + 8, 0, 0);
+    MSG msg;
+    ASSERT_GT(GetMessageA(&msg, nullptr, 0, 0), 0);
+    EXPECT_EQ(msg.message, UINT(WM_USER + 8)) << "posted after the timer came due, and still first";
+    ASSERT_GT(GetMessageA(&msg, nullptr, 0, 0), 0);
+    EXPECT_EQ(msg.message, w32::kTimerMessage);
+    EXPECT_EQ(msg.hwnd, window);
+    EXPECT_EQ(msg.wParam, WPARAM(5));
+    EXPECT_GT(timerMessagesWithin(100, window), 0) << "it goes on";
+    DestroyWindow(window);
+    EXPECT_EQ(timerMessagesWithin(60, window), 0) << "it ends with its window";
 }
 
 }  // namespace

@@ -43,12 +43,17 @@ void removeTimers(Match match) {
 }  // namespace
 
 void setTimer(HWND hwnd, UINT_PTR id, int milliseconds) {
-    killTimer(hwnd, id);
+    milliseconds = std::max(milliseconds, 1);
+    for (Timer &t : timers()) {
+        if (t.hwnd != hwnd || t.id != id || !t.clock) continue;
+        t.due = false;
+        t.clock->start(milliseconds);
+        return;
+    }
     // Owned by the application, so that a timer still running at exit goes with it.
     auto *clock = new QTimer(QCoreApplication::instance());
-    clock->setInterval(std::max(milliseconds, 1));
     QObject::connect(clock, &QTimer::timeout, [hwnd, id] { markDue(hwnd, id); });
-    clock->start();
+    clock->start(milliseconds);
     timers().push_back(Timer{hwnd, id, clock});
 }
 
