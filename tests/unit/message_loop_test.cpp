@@ -5,6 +5,7 @@
 #include "resource.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -110,6 +111,38 @@ TEST(MessageLoop, ATimerRanksBelowPostedMessagesAndEndsWithItsWindow) {
     EXPECT_GT(timerMessagesWithin(100, window), 0) << "it goes on";
     DestroyWindow(window);
     EXPECT_EQ(timerMessagesWithin(60, window), 0) << "it ends with its window";
+}
+
+std::vector<UINT> rightClickMessages;
+
+LRESULT CALLBACK RightClickWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_RBUTTONDOWN || message == WM_RBUTTONUP || message == WM_CONTEXTMENU)
+        rightClickMessages.push_back(message);
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// Windows makes WM_CONTEXTMENU of the right button's release; Qt here raises its context-menu
+// event on the press. A menu opened from it must still come after the release.
+TEST(MessageLoop, TheContextMenuFollowsTheRightButtonsRelease) {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = RightClickWndProc;
+    wc.lpszClassName = "RIGHTCLICKTEST";
+    ASSERT_NE(RegisterClassExA(&wc), 0);
+    HWND window = CreateWindowExA(0, "RIGHTCLICKTEST", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                                  nullptr, w32::programInstance(), nullptr);
+    ASSERT_NE(window, nullptr);
+    QWindow *native = w32::lookup(window)->widget->windowHandle();
+    ASSERT_NE(native, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        rightClickMessages.clear();
+        QTest::mousePress(native, Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
+        QTest::mouseRelease(native, Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
+        testenv::pumpQueued();
+        EXPECT_EQ(rightClickMessages, (std::vector<UINT>{WM_RBUTTONDOWN, WM_RBUTTONUP, WM_CONTEXTMENU}))
+            << "round " << round;
+    }
+    DestroyWindow(window);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 
 namespace w32 {
 namespace {
@@ -128,6 +129,45 @@ protected:
     }
 
 private:
+    // Qt raises its context-menu event on the right button's press; Windows makes WM_CONTEXTMENU
+    // of the release. A mouse one is held back until the release is queued, and then follows it.
+    struct HeldMessage {
+        MSG msg;
+        std::shared_ptr<StoredInput> input;
+    };
+    std::optional<HeldMessage> heldContextMenu;
+    bool rightButtonDown = false;
+
+    static bool isRightButton(const QEvent *event) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+            return static_cast<const QMouseEvent *>(event)->button() == Qt::RightButton;
+        default:
+            return false;
+        }
+    }
+
+    void post(const MSG &msg, std::shared_ptr<StoredInput> input, const QEvent *event) {
+        bool release = event->type() == QEvent::MouseButtonRelease;
+        if (isRightButton(event) && !release) {
+            heldContextMenu.reset();  // its release never came
+            rightButtonDown = true;
+        }
+        if (event->type() == QEvent::ContextMenu && rightButtonDown &&
+            static_cast<const QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Mouse) {
+            heldContextMenu = HeldMessage{msg, std::move(input)};
+            return;
+        }
+        postInput(msg, std::move(input));
+        if (isRightButton(event) && release) {
+            rightButtonDown = false;
+            if (heldContextMenu) postInput(heldContextMenu->msg, std::move(heldContextMenu->input));
+            heldContextMenu.reset();
+        }
+    }
+
     bool queueInput(QObject *object, QEvent *event) {
         if (replayDepth > 0 || !object->isWidgetType()) return false;
         if (QApplication::activePopupWidget()) return false;  // an open menu owns the input
@@ -180,7 +220,7 @@ private:
         QPoint cursor = QCursor::pos();
         msg.pt = POINT{cursor.x(), cursor.y()};
         input->event.reset(event->clone());
-        postInput(msg, std::move(input));
+        post(msg, std::move(input), event);
         return true;
     }
 };
