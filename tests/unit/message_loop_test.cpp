@@ -51,6 +51,17 @@ TEST(MessageLoop, QuitIsReadOnlyWhenNothingElseWaits) {
     EXPECT_EQ(msg.wParam, WPARAM(3));
 }
 
+// A top-level window of a class of its own, with procedure `proc`; null when either call fails.
+HWND makeWindow(const char *className, WNDPROC proc, DWORD style, int size) {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = className;
+    if (!RegisterClassExA(&wc)) return nullptr;
+    return CreateWindowExA(0, className, "", style, 0, 0, size, size, nullptr, nullptr,
+                           w32::programInstance(), nullptr);
+}
+
 LRESULT CALLBACK QuitOnDestroyWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DESTROY) {
         PostQuitMessage(0);
@@ -61,13 +72,7 @@ LRESULT CALLBACK QuitOnDestroyWndProc(HWND hwnd, UINT message, WPARAM wParam, LP
 
 // The system menu's Close ends a window as its close box does: WM_CLOSE, then DestroyWindow.
 TEST(MessageLoop, SystemMenuCloseDestroysTheWindow) {
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = QuitOnDestroyWndProc;
-    wc.lpszClassName = "SYSCLOSETEST";
-    ASSERT_NE(RegisterClassExA(&wc), 0);
-    HWND window = CreateWindowExA(0, "SYSCLOSETEST", "", WS_CAPTION | WS_SYSMENU, 0, 0, 100, 100, nullptr,
-                                  nullptr, w32::programInstance(), nullptr);
+    HWND window = makeWindow("SYSCLOSETEST", QuitOnDestroyWndProc, WS_CAPTION | WS_SYSMENU, 100);
     ASSERT_NE(window, nullptr);
     SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_FALSE(IsWindow(window));
@@ -89,13 +94,7 @@ int timerMessagesWithin(int ms, HWND window) {
 // A button's release queued behind its press must arrive before the press's timer: WM_TIMER
 // ranks below every posted message.
 TEST(MessageLoop, ATimerRanksBelowPostedMessagesAndEndsWithItsWindow) {
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "TIMERTEST";
-    ASSERT_NE(RegisterClassExA(&wc), 0);
-    HWND window = CreateWindowExA(0, "TIMERTEST", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                  w32::programInstance(), nullptr);
+    HWND window = makeWindow("TIMERTEST", DefWindowProcA, WS_POPUP, 10);
     ASSERT_NE(window, nullptr);
     w32::setTimer(window, 5, 10);
     QThread::msleep(30);
@@ -124,13 +123,7 @@ LRESULT CALLBACK RightClickWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
 // Windows makes WM_CONTEXTMENU of the right button's release; Qt here raises its context-menu
 // event on the press. A menu opened from it must still come after the release.
 TEST(MessageLoop, TheContextMenuFollowsTheRightButtonsRelease) {
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = RightClickWndProc;
-    wc.lpszClassName = "RIGHTCLICKTEST";
-    ASSERT_NE(RegisterClassExA(&wc), 0);
-    HWND window = CreateWindowExA(0, "RIGHTCLICKTEST", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr,
-                                  nullptr, w32::programInstance(), nullptr);
+    HWND window = makeWindow("RIGHTCLICKTEST", RightClickWndProc, WS_POPUP | WS_VISIBLE, 100);
     ASSERT_NE(window, nullptr);
     QWindow *native = w32::lookup(window)->widget->windowHandle();
     ASSERT_NE(native, nullptr);
