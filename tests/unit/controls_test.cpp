@@ -453,6 +453,35 @@ TEST_F(Controls, DefaultLimitCutsAPasteUntilLifted) {
     EXPECT_EQ(GetWindowTextLengthA(edit), 40000);
 }
 
+// Whether any pixel of the widget's picture has the colour the selection is drawn in.
+bool showsColour(QWidget *widget, QColor colour) {
+    QImage image = widget->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == colour) return true;
+    return false;
+}
+
+// Without ES_NOHIDESEL an edit shows its selection only while it has the focus; the selection
+// itself stays.
+TEST_F(Controls, SelectionIsHiddenWithoutTheFocus) {
+    HWND edit = make("edit", kPanelEdit, 1001, "", {10, 10, 200, 60});
+    HWND other = make("button", BS_PUSHBUTTON | WS_TABSTOP, 7, "x", {10, 80, 50, 20});
+    SetWindowTextA(edit, "123456789");
+    widgetOf(parent)->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(widgetOf(parent)));
+    SetFocus(edit);
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    pump();
+    QWidget *widget = widgetOf(edit);
+    QColor highlight = widget->palette().color(QPalette::Active, QPalette::Highlight);
+    EXPECT_TRUE(showsColour(widget, highlight));
+    SetFocus(other);
+    pump();
+    EXPECT_FALSE(showsColour(widget, highlight));
+    EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), MAKELONG(0, 9));
+}
+
 // ---- statics -----------------------------------------------------------------------------------------
 
 TEST_F(Controls, IconStaticLoadsItsIconAndTakesItsSize) {

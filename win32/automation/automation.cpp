@@ -163,6 +163,7 @@ std::optional<KeySpec> keySpec(const scenario::KeyChord &chord) {
         {"Left", Qt::Key_Left, ""},        {"Right", Qt::Key_Right, ""},    {"Home", Qt::Key_Home, ""},
         {"End", Qt::Key_End, ""},          {"PageUp", Qt::Key_PageUp, ""},  {"PageDown", Qt::Key_PageDown, ""},
         {"Insert", Qt::Key_Insert, ""},    {"Backspace", Qt::Key_Backspace, "\b"}, {"Delete", Qt::Key_Delete, ""},
+        {"Alt", Qt::Key_Alt, ""},
     };
     KeySpec spec;
     if (chord.ctrl) spec.mods |= Qt::ControlModifier;

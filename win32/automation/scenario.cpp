@@ -314,7 +314,7 @@ bool keyChord(const std::string &word, KeyChord &out, std::string &reason) {
         start = plus + 1;
     }
     static const char *const kNames[] = {"Tab", "Enter", "Escape", "Space", "Up", "Down", "Left", "Right",
-                                         "Home", "End", "PageUp", "PageDown", "Insert", "Backspace", "Delete",
+                                         "Home", "End", "PageUp", "PageDown", "Insert", "Backspace", "Delete", "Alt",
                                          "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
     std::string key = lower(keyPart);
     for (const char *name : kNames) {

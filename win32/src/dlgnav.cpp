@@ -106,9 +106,12 @@ bool handleMnemonic(Window *dlg, Window *focus, WPARAM ch) {
 }
 
 // A multi-line edit answers DLGC_WANTALLKEYS, but without ES_WANTRETURN Enter belongs to the dialog.
-bool wantsReturn(Window *focus, LRESULT code) {
+// Ctrl+Enter puts a line break into it all the same.
+bool wantsReturn(Window *focus, LRESULT code, const MSG &msg) {
     if (!(code & DLGC_WANTALLKEYS)) return false;
-    if (isClass(focus, "edit") && (focus->style & ES_MULTILINE) && !(focus->style & ES_WANTRETURN)) return false;
+    bool ctrl = modifiersOf(msg) & Qt::ControlModifier;
+    if (isClass(focus, "edit") && (focus->style & ES_MULTILINE) && !(focus->style & ES_WANTRETURN) && !ctrl)
+        return false;
     return true;
 }
 
@@ -164,7 +167,7 @@ bool handleKeyDown(Window *dlg, Window *focus, const MSG &msg) {
         return true;
     }
     case VK_RETURN:
-        if (wantsReturn(focus, code)) return false;
+        if (wantsReturn(focus, code, msg)) return false;
         pressEnter(dlg, focus, code);
         return true;
     case VK_ESCAPE:

@@ -17,6 +17,8 @@ namespace {
 constexpr int kNoLimit = std::numeric_limits<int>::max();
 // What an edit takes from typing and pasting until EM_LIMITTEXT says otherwise, as on Windows.
 constexpr int kDefaultLimit = 32767;
+// Keeps the selection drawn while the edit has no focus.
+constexpr DWORD kNoHideSelection = 0x0100;  // ES_NOHIDESEL
 
 struct EditState : ControlState {
     std::unique_ptr<EditView> view;
@@ -82,6 +84,7 @@ QWidget *makeEditWidget(Window &w, QWidget *parentWidget) {
     options.sunken = w.exStyle & WS_EX_CLIENTEDGE;
     options.border = w.style & WS_BORDER;
     options.password = !options.multiLine && (w.style & ES_PASSWORD);
+    options.hideSelection = !(w.style & kNoHideSelection);
     if (w.style & ES_CENTER) options.alignment = Qt::AlignHCenter;
     else if (w.style & ES_RIGHT) options.alignment = Qt::AlignRight;
 
@@ -97,7 +100,9 @@ QWidget *makeEditWidget(Window &w, QWidget *parentWidget) {
     EditState *raw = state.get();
     view->onChanged = [self] { onTextChanged(self); };
     view->pasteFilter = [raw, self](const QString &text) {
-        QString out = applyCase(self, text);
+        // Clipboard text is a C string on Windows: it ends at the first NUL.
+        qsizetype nul = text.indexOf(QChar(0));
+        QString out = applyCase(self, nul < 0 ? text : text.left(nul));
         int space = room(raw);
         if (out.size() > space) out.truncate(space);
         return out;
@@ -129,6 +134,20 @@ LRESULT onChar(Window *w, EditState *state, HWND hwnd, UINT msg, WPARAM wParam, 
     if (event && typed == fromAnsi(&ansi, 1)) return DefWindowProcA(hwnd, msg, wParam, lParam);
     state->view->replaceSelection(typed);
     return 0;
+}
+
+// In a multi-line edit of a dialog Enter and Tab belong to the dialog; Ctrl+Enter and Ctrl+Tab
+// put a line break and a tab into the text. The key-down inserts them: no character follows a
+// control chord here.
+bool insertsControlChord(const Window *w, WPARAM key) {
+    if (!isMultiLine(w) || !(modifiersOf(currentDispatch()) & Qt::ControlModifier)) return false;
+    return key == VK_RETURN || key == VK_TAB;
+}
+
+void typeControlChord(EditState *state, WPARAM key) {
+    QString text = key == VK_RETURN ? QStringLiteral("\r\n") : QStringLiteral("\t");
+    if (state->view->isReadOnly() || room(state) < int(text.size())) return;
+    state->view->replaceSelection(text);
 }
 
 LRESULT copyText(const std::string &text, WPARAM size, LPARAM buffer) {
@@ -170,9 +189,11 @@ LRESULT handle(Window *w, EditState *state, HWND hwnd, UINT msg, WPARAM wParam, 
     case WM_GETDLGCODE: {
         LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
         auto *pending = reinterpret_cast<const MSG *>(lParam);
-        if (pending && isMultiLine(w) && (w->style & ES_WANTRETURN) &&
-            pending->message == WM_KEYDOWN && pending->wParam == VK_RETURN)
-            code |= DLGC_WANTALLKEYS;
+        bool ctrl = pending && (modifiersOf(*pending) & Qt::ControlModifier);
+        if (pending && isMultiLine(w) && pending->message == WM_KEYDOWN) {
+            if (pending->wParam == VK_RETURN && ((w->style & ES_WANTRETURN) || ctrl)) code |= DLGC_WANTALLKEYS;
+            if (pending->wParam == VK_TAB && ctrl) code |= DLGC_WANTTAB;
+        }
         return code;
     }
     case WM_CHAR:
@@ -181,6 +202,10 @@ LRESULT handle(Window *w, EditState *state, HWND hwnd, UINT msg, WPARAM wParam, 
         if (state->keyHook) {
             auto hook = state->keyHook;  // the hook may replace itself
             if (hook(wParam)) return 0;
+        }
+        if (insertsControlChord(w, wParam)) {
+            typeControlChord(state, wParam);
+            return 0;
         }
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_SETFOCUS:

@@ -89,6 +89,14 @@ public:
         if (options.sunken) edit_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         else if (options.border) edit_->setFrameStyle(QFrame::Box | QFrame::Plain);
         else edit_->setFrameStyle(QFrame::NoFrame);
+        if (options.hideSelection) {
+            // The editor draws its selection in the inactive colours while it lacks the focus;
+            // those are the unselected ones here, so the selection is kept but not shown.
+            QPalette palette = edit_->palette();
+            palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Inactive, QPalette::Base));
+            palette.setColor(QPalette::Inactive, QPalette::HighlightedText, palette.color(QPalette::Inactive, QPalette::Text));
+            edit_->setPalette(palette);
+        }
         QTextOption option = edit_->document()->defaultTextOption();
         option.setAlignment(options.alignment);
         edit_->document()->setDefaultTextOption(option);

@@ -49,6 +49,7 @@ struct EditOptions {
     bool sunken = false;          // WS_EX_CLIENTEDGE
     bool border = false;          // WS_BORDER
     bool password = false;
+    bool hideSelection = true;    // no ES_NOHIDESEL: the selection is not drawn while unfocused
     Qt::Alignment alignment = Qt::AlignLeft;
 };
 

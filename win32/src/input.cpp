@@ -57,6 +57,12 @@ WPARAM virtualKey(int key) {
     }
 }
 
+// Keys with Alt down, Alt itself and F10 are system keys: they reach the window as WM_SYSKEYDOWN,
+// which no control types from; the menu bar and the dialog manager's mnemonics use them.
+bool isSystemKey(const QKeyEvent *key, WPARAM vk) {
+    return (key->modifiers() & Qt::AltModifier) || vk == VK_MENU || (vk == VK_F10 && !(key->modifiers() & Qt::ControlModifier));
+}
+
 bool isInMenuBar(const Window *w, const QObject *object) {
     if (!w->menuBar) return false;
     for (const QObject *o = object; o; o = o->parent())
@@ -183,10 +189,10 @@ private:
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
             auto *key = static_cast<QKeyEvent *>(event);
-            bool alt = key->modifiers() & Qt::AltModifier;
             bool press = event->type() == QEvent::KeyPress;
-            msg.message = alt ? (press ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (press ? WM_KEYDOWN : WM_KEYUP);
             msg.wParam = virtualKey(key->key());
+            msg.message = isSystemKey(key, msg.wParam) ? (press ? WM_SYSKEYDOWN : WM_SYSKEYUP)
+                                                       : (press ? WM_KEYDOWN : WM_KEYUP);
             msg.lParam = LPARAM(key->isAutoRepeat() ? 0x40000000 : 0) | 1;
             input->modifiers = key->modifiers();
             break;
@@ -314,6 +320,34 @@ void replayInput(const MSG &msg) {
     }
     std::unique_ptr<QEvent> copy(event->clone());
     deliverToWidget(input->target, copy.get());
+}
+
+namespace {
+bool altAlone = false;  // an Alt key-down was the last key or button pressed
+}
+
+void noteInputForMenu(const MSG &msg) {
+    switch (msg.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        // The key repeat of a held Alt keeps it alone; any other key spoils it.
+        altAlone = msg.wParam == VK_MENU && (altAlone || !(msg.lParam & 0x40000000));
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+        altAlone = false;
+        break;
+    default:
+        break;
+    }
+}
+
+bool altReleasedAlone(const MSG &keyUp) {
+    bool alone = altAlone && keyUp.wParam == VK_MENU;
+    altAlone = false;
+    return alone;
 }
 
 void pushModal(Window *modalWindow) { modals.push_back(modalWindow); }

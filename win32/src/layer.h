@@ -155,8 +155,15 @@ enum : WPARAM {
     VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
     VK_MENU = 0x12, VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22,
     VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28,
-    VK_INSERT = 0x2D, VK_DELETE = 0x2E, VK_F4 = 0x73
+    VK_INSERT = 0x2D, VK_DELETE = 0x2E, VK_F4 = 0x73, VK_F10 = 0x79
 };
+// WM_SYSCOMMAND's request for the menu bar: lParam 0 makes the bar active for the keyboard (F10, a
+// lone Alt), a character opens the popup with that access key.
+constexpr WPARAM kSysCommandKeyMenu = 0xF100;  // SC_KEYMENU
+// Whether the Alt key was pressed and released with no other key or click in between, as the key-up
+// of that Alt is read; the queue notes every input message it hands out.
+void noteInputForMenu(const MSG &msg);
+bool altReleasedAlone(const MSG &keyUp);
 // A modal loop, as DialogBoxParamA and MessageBoxA run it: until finished() holds, fetch, offer the
 // message to IsDialogMessageA(dialog) when dialog is set, else translate and dispatch. A WM_QUIT it
 // takes is posted again for the outer loop; returns false then.
@@ -232,6 +239,9 @@ Qt::CursorShape cursorShapeOf(HCURSOR cursor);
 // Opens the menu-bar popup of a top-level window whose title has this access key (Alt+letter);
 // false when there is none.
 bool openMenuByMnemonic(Window *w, QChar key);
+// Makes the menu bar of a top-level window take the keyboard, as F10 and a lone Alt do; false when
+// it has no visible bar.
+bool activateMenuBar(Window *w);
 // The font of a DS_SETFONT dialog template, as the dialog manager makes it: point size at 96 DPI,
 // weight, italic and character set as the template gives them. Freed with DeleteObject.
 HFONT createDialogFont(const QString &face, int pointSize, int weight, bool italic, int charset);

@@ -114,6 +114,19 @@ QChar mnemonicOf(const QString &text) {
     return {};
 }
 
+// Opens a menu-bar popup as the keyboard does: on its first item, so that Enter chooses it.
+bool openMenu(Window *w, QAction *title) {
+    w->menuBar->setActiveAction(title);
+    QMenu *popup = title->menu();
+    if (!popup || !popup->isVisible()) return false;
+    for (QAction *item : popup->actions())
+        if (!item->isSeparator() && item->isEnabled() && item->isVisible()) {
+            popup->setActiveAction(item);
+            break;
+        }
+    return true;
+}
+
 }  // namespace
 
 QMenuBar *buildMenuBar(Window *w, HINSTANCE instance, LPCSTR menuName) {
@@ -146,11 +159,17 @@ bool openMenuByMnemonic(Window *w, QChar key) {
     for (QAction *action : w->menuBar->actions()) {
         if (!action->menu() || !action->isEnabled() || !action->isVisible())
             continue;
-        if (mnemonicOf(action->text()).toLower() == wanted) {
-            w->menuBar->setActiveAction(action);
-            return true;
-        }
+        if (mnemonicOf(action->text()).toLower() == wanted) return openMenu(w, action);
     }
+    return false;
+}
+
+bool activateMenuBar(Window *w) {
+    // The bar takes the keyboard on its first menu, opened at its first item: Enter chooses it, the
+    // arrows move through the items and the menus, Escape leaves.
+    if (!w || !w->menuBar || !w->menuBar->isVisible()) return false;
+    for (QAction *action : w->menuBar->actions())
+        if (action->menu() && action->isEnabled() && action->isVisible()) return openMenu(w, action);
     return false;
 }
 

@@ -51,9 +51,34 @@ bool takeMessage(MSG *out) {
             }
         }
         rememberInput(entry.msg, entry.input);
+        noteInputForMenu(entry.msg);
     }
     *out = entry.msg;
     return true;
+}
+
+// The system commands a window gets from its close box, system menu and menu keys. A disabled
+// window takes none of them.
+LRESULT systemCommand(Window *w, WPARAM command, LPARAM lParam) {
+    if (w->style & WS_DISABLED) return 0;
+    switch (command & 0xFFF0) {
+    case SC_CLOSE:
+        // The system menu's Close, as the close box: a request the window may refuse.
+        send(w, WM_CLOSE, 0, 0);
+        break;
+    case kSysCommandKeyMenu:
+        if (lParam) {
+            char c = char(lParam & 0xFF);
+            QString key = fromAnsi(&c, 1);
+            if (!key.isEmpty()) openMenuByMnemonic(w, key.at(0));
+        } else {
+            activateMenuBar(w);
+        }
+        break;
+    default:
+        break;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -192,9 +217,7 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         DestroyWindow(hwnd);
         return 0;
     case WM_SYSCOMMAND:
-        // The system menu's Close, as the close box: a request the window may refuse.
-        if ((wParam & 0xFFF0) == SC_CLOSE) send(w, WM_CLOSE, 0, 0);
-        return 0;
+        return systemCommand(w, wParam, lParam);
     case WM_SETTEXT: {
         w->text = lParam ? reinterpret_cast<const char *>(lParam) : "";
         if (w->widget && !(w->style & WS_CHILD)) w->widget->setWindowTitle(fromAnsi(w->text.c_str()));
@@ -216,16 +239,20 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_GETFONT:
         return LRESULT(w->font);
     case WM_SYSCHAR:
-        // Alt+letter opens the menu-bar popup with that mnemonic.
-        if (Window *top = topLevelOf(w); top && top->menuBar && openMenuByMnemonic(top, QChar(char(wParam))))
-            return 0;
+        // Alt+letter opens the menu-bar popup with that access key.
+        if (Window *top = topLevelOf(w)) send(top, WM_SYSCOMMAND, kSysCommandKeyMenu, LPARAM(wParam & 0xFF));
         return 0;
     case WM_SYSKEYDOWN:
+        // A system key types nothing: the control under the focus never sees it.
         if (wParam == VK_F4 && (modifiersOf(currentDispatch()) & Qt::AltModifier)) {
             if (Window *top = topLevelOf(w)) post(top->handle, WM_CLOSE, 0, 0);
-            return 0;
         }
-        replayInput(currentDispatch());
+        return 0;
+    case WM_SYSKEYUP:
+        if ((wParam == VK_MENU && altReleasedAlone(currentDispatch())) ||
+            (wParam == VK_F10 && !(modifiersOf(currentDispatch()) & Qt::AltModifier))) {
+            if (Window *top = topLevelOf(w)) send(top, WM_SYSCOMMAND, kSysCommandKeyMenu, 0);
+        }
         return 0;
     default:
         if (isInputMessage(msg)) {
