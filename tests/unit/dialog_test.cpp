@@ -11,6 +11,7 @@
 #include "layer_env.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
@@ -690,8 +691,9 @@ TEST_F(DialogTest, ModalDialogIsShownOverItsBlockedOwner) {
         EXPECT_TRUE(IsWindowVisible(dlg->handle));
         EXPECT_EQ(GetParent(dlg->handle), host);  // owned by the top-level window of the parent
         EXPECT_TRUE(dlg->dialog && dlg->dialog->modal);
-        // The owner is not greyed: Windows disables it without changing its look.
-        EXPECT_TRUE(IsWindowEnabled(host));
+        // The owner is disabled, but not greyed: Windows disables it without changing its look.
+        EXPECT_FALSE(IsWindowEnabled(host));
+        EXPECT_TRUE(lookup(host)->widget->isEnabled());
         EndDialog(dlg->handle, 77);
     });
     // The panel, a child of the host, as parent: the owner is its top-level window.
@@ -700,6 +702,31 @@ TEST_F(DialogTest, ModalDialogIsShownOverItsBlockedOwner) {
     setIdleHook(nullptr);
     EXPECT_TRUE(checked);
     EXPECT_EQ(result, 77);
+    EXPECT_TRUE(IsWindowEnabled(host));
+}
+
+// The close box of a disabled owner does nothing: the owner and its dialog stay.
+TEST_F(DialogTest, OwnersCloseBoxIsDeadWhileItsDialogIsOpen) {
+    int turn = 0;
+    bool ownerStayed = false;
+    setIdleHook([&] {
+        if (modalStack().empty()) return;
+        Window *dlg = modalStack().back();
+        if (turn++ == 0) {
+            QCloseEvent close;
+            QApplication::sendEvent(lookup(host)->widget, &close);
+            return;
+        }
+        ownerStayed = IsWindow(host) && IsWindow(dlg->handle);
+        EndDialog(dlg->handle, IDCANCEL);
+    });
+    activate(host);
+    INT_PTR result = DialogBoxParamA(programInstance(), MAKEINTRESOURCEA(IDD_ABOUT), host, recordingProc, 0);
+    setIdleHook(nullptr);
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_TRUE(ownerStayed);
+    testenv::pumpQueued();
+    EXPECT_TRUE(IsWindow(host));
 }
 
 TEST_F(DialogTest, EndDialogDuringInitNeverShowsTheDialog) {

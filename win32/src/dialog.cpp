@@ -232,6 +232,13 @@ HWND createDialog(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC proc, LP
     return hwnd;
 }
 
+// Shows a dialog run by DialogBoxParamA. Qt is told it is modal for its owner's window, so the
+// window manager keeps it above the owner and Qt sends the owner no input while it is up.
+void showModal(Window *dlg) {
+    if (dlg->widget && dlg->owner) dlg->widget->setWindowModality(Qt::WindowModal);
+    ShowWindow(dlg->handle, SW_SHOWNORMAL);
+}
+
 }  // namespace
 
 // ---- the dialog class -------------------------------------------------------------------------------
@@ -337,9 +344,13 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND par
     if (!hwnd) return -1;
 
     Window *dlg = lookup(hwnd);
+    bool disabledOwner = false;
     if (dlg && !dlg->dialog->ended) {
+        // The owner is disabled for the dialog's life: no input, no close box, until it ends. It is
+        // enabled again only if this dialog was the one that disabled it.
+        disabledOwner = ownerHandle && !EnableWindow(ownerHandle, FALSE);
         pushModal(dlg);
-        ShowWindow(hwnd, SW_SHOWNORMAL);
+        showModal(dlg);
         runModalLoop(hwnd, [hwnd] {
             Window *d = lookup(hwnd);
             return !d || d->destroying || !d->dialog || d->dialog->ended;
@@ -348,7 +359,8 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND par
     }
     dlg = lookup(hwnd);
     INT_PTR result = dlg && dlg->dialog ? dlg->dialog->result : 0;
-    // The owner takes the activation back before the dialog goes, as on Windows.
+    // The owner is enabled and takes the activation back before the dialog goes, as on Windows.
+    if (disabledOwner && lookup(ownerHandle)) EnableWindow(ownerHandle, TRUE);
     if (Window *o = lookup(ownerHandle); o && o->widget) o->widget->activateWindow();
     if (dlg && !dlg->destroying) DestroyWindow(hwnd);
     return result;

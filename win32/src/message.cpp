@@ -37,24 +37,34 @@ void wakeDispatcher() {
     if (auto *dispatcher = QAbstractEventDispatcher::instance(QThread::currentThread())) dispatcher->wakeUp();
 }
 
+// Input for a window that is disabled, or inside a disabled one, is dropped as it is read: a
+// click queued before a modal dialog disabled its owner never reaches the owner.
+bool reachesItsWindow(const MSG &msg) {
+    Window *w = lookup(msg.hwnd);
+    return w && isEnabledChain(w) && isEnabledChain(topLevelOf(w));
+}
+
 bool takeMessage(MSG *out) {
     Queue &q = queue();
-    if (q.messages.empty()) return false;
-    QueuedMessage entry = std::move(q.messages.front());
-    q.messages.pop_front();
-    if (entry.input) {
-        // Keyboard input goes to the window that has the focus when the message is read.
-        if (isKeyboardMessage(entry.msg.message)) {
-            if (QWidget *focus = QApplication::focusWidget(); focus && fromWidget(focus)) {
-                entry.input->target = focus;
-                entry.msg.hwnd = fromWidget(focus)->handle;
+    while (!q.messages.empty()) {
+        QueuedMessage entry = std::move(q.messages.front());
+        q.messages.pop_front();
+        if (entry.input) {
+            // Keyboard input goes to the window that has the focus when the message is read.
+            if (isKeyboardMessage(entry.msg.message)) {
+                if (QWidget *focus = QApplication::focusWidget(); focus && fromWidget(focus)) {
+                    entry.input->target = focus;
+                    entry.msg.hwnd = fromWidget(focus)->handle;
+                }
             }
+            if (!reachesItsWindow(entry.msg)) continue;
+            rememberInput(entry.msg, entry.input);
+            noteInputForMenu(entry.msg);
         }
-        rememberInput(entry.msg, entry.input);
-        noteInputForMenu(entry.msg);
+        *out = entry.msg;
+        return true;
     }
-    *out = entry.msg;
-    return true;
+    return false;
 }
 
 // The system commands a window gets from its close box, system menu and menu keys. A disabled
@@ -245,7 +255,7 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SYSKEYDOWN:
         // A system key types nothing: the control under the focus never sees it.
         if (wParam == VK_F4 && (modifiersOf(currentDispatch()) & Qt::AltModifier)) {
-            if (Window *top = topLevelOf(w)) post(top->handle, WM_CLOSE, 0, 0);
+            if (Window *top = topLevelOf(w); top && !(top->style & WS_DISABLED)) post(top->handle, WM_CLOSE, 0, 0);
         }
         return 0;
     case WM_SYSKEYUP:

@@ -158,10 +158,13 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         wakeLoop();
     });
 
-    // The box blocks the program's windows as a disabled owner would, without greying them.
+    // The owner is disabled while the box is up, as for a dialog; Qt's modality keeps the input of
+    // every other window of the program away too, without greying them.
+    bool disabledOwner = ownerHandle && !EnableWindow(ownerHandle, FALSE);
     box->setWindowModality(Qt::ApplicationModal);
     box->show();
     runModalLoop(nullptr, [&] { return finished || !box; });
+    if (disabledOwner && lookup(ownerHandle)) EnableWindow(ownerHandle, TRUE);
 
     auto &boxes = openBoxes();
     for (auto it = boxes.begin(); it != boxes.end(); ++it)

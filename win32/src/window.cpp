@@ -53,7 +53,8 @@ protected:
     void resizeEvent(QResizeEvent *) override { layoutClient(); }
     void closeEvent(QCloseEvent *event) override {
         event->ignore();
-        if (lookup(window.handle) == &window)
+        // A disabled window's close box does nothing, as while a modal dialog it owns is open.
+        if (lookup(window.handle) == &window && !(window.style & WS_DISABLED))
             post(window.handle, WM_CLOSE, 0, 0);
     }
 
@@ -82,6 +83,13 @@ Qt::WindowFlags topLevelFlags(DWORD style) {
 }
 
 bool isTopLevel(const Window *w) { return !(w->style & WS_CHILD); }
+
+// Windows draws a disabled control greyed, but a disabled dialog or top-level window keeps its
+// look: only the input stops. So Qt's enabled state, which greys every child, follows WS_DISABLED
+// on controls alone (the classes that make their own widget).
+void showEnabledState(Window *w) {
+    if (w->widget && w->cls && w->cls->makeWidget) w->widget->setEnabled(!(w->style & WS_DISABLED));
+}
 
 // The offscreen platform has no stacking of windows and complains about each raise().
 void raiseWidget(QWidget *widget) {
@@ -366,7 +374,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         if (w->menuBar) w->menuBar->setParent(widget);
         if (cls->icon) widget->setWindowIcon(iconOf(cls->iconSmall ? cls->iconSmall : cls->icon));
     }
-    widget->setEnabled(!(style & WS_DISABLED));
+    showEnabledState(w);
 
     if (style & WS_CHILD) {
         widget->setGeometry(x, y, std::max(0, width), std::max(0, height));
@@ -443,7 +451,7 @@ BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable) {
     BOOL wasDisabled = (w->style & WS_DISABLED) != 0;
     if (enable) w->style &= ~DWORD(WS_DISABLED);
     else w->style |= WS_DISABLED;
-    if (w->widget) w->widget->setEnabled(enable);
+    showEnabledState(w);
     if (bool(wasDisabled) == bool(!enable)) return wasDisabled;
     send(w, WM_ENABLE, WPARAM(enable), 0);
     return wasDisabled;
