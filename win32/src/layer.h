@@ -18,6 +18,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QImage>
+#include <QMargins>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -111,6 +112,8 @@ struct Window {
 
     bool destroying = false;
     bool everShown = false;
+    // The window manager's frame of a top-level window, as it said it would be before mapping it.
+    mutable std::optional<QMargins> expectedFrame;
 };
 
 // A live window for a handle; null (last error 1400) for a null, stale or foreign handle.
@@ -131,6 +134,10 @@ void notifyParent(Window *control, WORD code);
 // Geometry, in pixels. Top-level windows use screen coordinates, children their parent's client.
 QRect windowRect(const Window *w);       // as GetWindowRect: screen coordinates, non-client included
 QPoint clientOrigin(const Window *w);    // screen position of the client area's top-left corner
+
+// The frame the window manager will put around a top-level widget that it has not mapped yet, as
+// it answers when asked (wm_frame.cpp); no margins where there is no such manager.
+QMargins requestFrameMargins(QWidget *top);
 
 // Enabled and visible state as Windows sees it (WS_DISABLED, WS_VISIBLE of the window and parents).
 bool isEnabledChain(const Window *w);

@@ -70,15 +70,17 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }
 };
 
-Qt::WindowFlags topLevelFlags(DWORD style) {
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
-    if ((style & WS_CAPTION) == WS_CAPTION) flags |= Qt::WindowTitleHint;
-    else flags |= Qt::FramelessWindowHint;
+// What the window manager is told of a top-level window, from its styles: an owned window (a
+// dialog, a pop-up) is a dialog kept above its owner (WM_TRANSIENT_FOR, dialog type); a window
+// without WS_CAPTION has no decoration at all; the title bar has the boxes the styles name and no
+// others, so a modal frame with a system menu has its close box alone.
+Qt::WindowFlags topLevelFlags(DWORD style, bool owned) {
+    Qt::WindowFlags flags = (owned ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint;
+    if ((style & WS_CAPTION) != WS_CAPTION) return flags | Qt::FramelessWindowHint;
+    flags |= Qt::WindowTitleHint;
     if (style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if ((style & WS_CAPTION) == WS_CAPTION) {
-        if (style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
-        if (style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
-    }
+    if (style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
+    if (style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
     return flags;
 }
 
@@ -97,19 +99,40 @@ void raiseWidget(QWidget *widget) {
     widget->raise();
 }
 
-// A top-level window without a sizing border keeps the size the program gives it.
-void applyFixedSize(Window *w, QSize clientSize) {
+// The window manager's frame around a top-level window: what Qt knows of it once the window is
+// mapped, what the manager said it would be before that.
+QMargins managerFrame(const Window *w) {
     QWidget *widget = w->widget;
-    if (!widget) return;
-    if (isTopLevel(w) && !(w->style & WS_THICKFRAME)) widget->setFixedSize(clientSize);
-    else widget->resize(clientSize);
+    if (!isTopLevel(w) || !widget) return {};
+    if (widget->isVisible()) {
+        QRect outer = widget->frameGeometry(), inner = widget->geometry();
+        if (outer != inner)
+            return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                            outer.bottom() - inner.bottom());
+    }
+    if (!w->expectedFrame) w->expectedFrame = requestFrameMargins(widget);
+    return *w->expectedFrame;
 }
 
-QSize nonClientSize(const Window *w) {
-    if (!isTopLevel(w) || !w->widget) return {0, 0};
-    QRect frame = w->widget->frameGeometry();
-    QSize clientSize = w->client ? w->client->size() : w->widget->size();
-    return frame.size() - clientSize;
+QSize frameSize(const Window *w) {
+    QMargins m = managerFrame(w);
+    return {m.left() + m.right(), m.top() + m.bottom()};
+}
+
+// Sizes the widget of a top-level window (its menu bar and client area) so that, with the manager's
+// frame, the window has the size Windows gives it. Without a sizing border it keeps that size.
+void applyWindowSize(Window *w, QSize windowSize) {
+    QWidget *widget = w->widget;
+    if (!widget) return;
+    bool fixed = !(w->style & WS_THICKFRAME);
+    // The manager frames a window it may not resize without the sizing handles: it is asked about
+    // the frame with the window's fixed size already in its hints.
+    if (fixed && !w->expectedFrame && !widget->isVisible()) widget->setFixedSize(widget->size());
+    QSize size = (windowSize - frameSize(w)).expandedTo(QSize(0, 0));
+    if (w->menuBar) size.setHeight(std::max(size.height(), w->menuBar->sizeHint().height()));
+    if (fixed) widget->setFixedSize(size);
+    else widget->resize(size);
+    if (auto *frame = dynamic_cast<FrameWidget *>(widget)) frame->layoutClient();
 }
 
 void setWidgetVisible(Window *w, bool visible) {
@@ -183,7 +206,7 @@ static QWidget *makeStandardWidget(Window &w, QWidget *parentWidget) {
         return child;
     }
     auto *frame = new FrameWidget(w, parentWidget);
-    frame->setWindowFlags(topLevelFlags(w.style));
+    frame->setWindowFlags(topLevelFlags(w.style, w.owner != nullptr));
     auto *client = new ChildWidget(frame);
     w.client = client;
     return frame;
@@ -237,7 +260,13 @@ int liveWindowCount() { return int(windowTable().size()); }
 
 QRect windowRect(const Window *w) {
     if (!w->widget) return {};
-    if (isTopLevel(w)) return w->widget->frameGeometry();
+    if (isTopLevel(w)) {
+        QWidget *widget = w->widget;
+        QMargins frame = managerFrame(w);
+        // Before the window is shown its position is the one asked for its frame's corner.
+        if (!widget->isVisible()) return QRect(widget->pos(), widget->size().grownBy(frame));
+        return widget->geometry().marginsAdded(frame);
+    }
     QRect r = w->widget->geometry();
     QWidget *parentWidget = w->widget->parentWidget();
     if (parentWidget) r.moveTopLeft(parentWidget->mapToGlobal(r.topLeft()));
@@ -380,9 +409,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         widget->setGeometry(x, y, std::max(0, width), std::max(0, height));
     } else {
         widget->move(x, y);
-        int menuHeight = w->menuBar ? w->menuBar->sizeHint().height() : 0;
-        applyFixedSize(w, QSize(std::max(0, width), std::max(menuHeight, height)));
-        if (auto *frame = dynamic_cast<FrameWidget *>(widget)) frame->layoutClient();
+        applyWindowSize(w, QSize(width, height));
     }
 
     CREATESTRUCTA cs{};
@@ -492,9 +519,7 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int 
     QWidget *widget = w->widget;
     if (!(flags & SWP_NOSIZE)) {
         if (isTopLevel(w)) {
-            QSize client = QSize(cx, cy) - nonClientSize(w);
-            applyFixedSize(w, client.expandedTo(QSize(0, 0)));
-            if (auto *frame = dynamic_cast<FrameWidget *>(widget)) frame->layoutClient();
+            applyWindowSize(w, QSize(cx, cy));
         } else {
             widget->resize(std::max(0, cx), std::max(0, cy));
         }
