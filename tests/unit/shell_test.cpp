@@ -85,14 +85,13 @@ TEST(Shell, MainWindowIsFixedSizeAroundThePanelPlusTwentyPixels) {
               DWORD(WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX));
     EXPECT_EQ(record->style & (WS_THICKFRAME | WS_MAXIMIZEBOX), 0u);
 
-    // The non-client size is taken while the window is still 0 by 0 and its menu bar not yet laid
-    // out; the 20 extra pixels make up for that, so the whole panel fits in the client area.
+    // The non-client size (menu bar and frame) is taken while the window is still 0 by 0: the
+    // client area is the panel's size and 20 pixels more of height.
     RECT client = {0, 0, 0, 0};
     GetClientRect(main, &client);
     RECT panelRect = windowRect(panel());
     EXPECT_EQ(client.right - client.left, panelRect.right - panelRect.left);
-    EXPECT_GE(client.bottom - client.top, panelRect.bottom - panelRect.top);
-    EXPECT_LE(client.bottom - client.top, panelRect.bottom - panelRect.top + 20);
+    EXPECT_EQ(client.bottom - client.top, panelRect.bottom - panelRect.top + 20);
     QPoint origin = w32::clientOrigin(record);
     EXPECT_EQ(panelRect.left, origin.x()) << "the panel sits at the client area's origin";
     EXPECT_EQ(panelRect.top, origin.y());
