@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyleFactory>
@@ -547,6 +548,25 @@ TEST_F(DialogTest, TabKeysThroughTheLoopMoveTheFocusAndSelectEditText) {
     EXPECT_FALSE(pumpUntil(nullptr, [&] { return idOf(GetFocus()) != IDC_FIRST_ISPRIME; }, 300));
 }
 
+// A focused button shows its focus rectangle only once the keyboard has been used in the window.
+TEST_F(DialogTest, FocusRectangleAppearsOnceTheKeyboardIsUsed) {
+    HWND panel = createPanel();
+    ASSERT_NE(panel, nullptr);
+    SetWindowPos(panel, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    activate(host);
+    HWND button = GetDlgItem(panel, IDC_FIRST_ISPRIME);
+    SetFocus(button);
+    QImage quiet = lookup(button)->widget->grab().toImage();
+    EXPECT_FALSE(lookup(host)->widget->testAttribute(Qt::WA_KeyboardFocusChange));
+
+    // Tab away and back: the same button, with the same focus, now drawn with the rectangle.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(pumpUntil(panel, [&] { return GetFocus() != button; }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(pumpUntil(panel, [&] { return GetFocus() == button; }));
+    EXPECT_NE(lookup(button)->widget->grab().toImage(), quiet);
+}
+
 TEST_F(DialogTest, DialogMessagesAreDispatchedOthersLeftAlone) {
     HWND panel = createPanel();
     ASSERT_NE(panel, nullptr);
@@ -736,6 +756,37 @@ TEST_F(DialogTest, EndDialogDuringInitNeverShowsTheDialog) {
     EXPECT_TRUE(saw(rec, WM_DESTROY));
     EXPECT_FALSE(rec.visibleAtDestroy);
     EXPECT_FALSE(EndDialog(host, 1));  // not a dialog
+}
+
+// A desktop theme may give the menu bar a larger font once the window exists: the bar grows to
+// show its items (no overflow chevron) and the fixed-size window with it, keeping its client area.
+TEST_F(DialogTest, MenuBarFollowsItsFontAndTheClientAreaKeepsItsSize) {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = programInstance();
+    wc.lpszClassName = "DialogTestMenuHost";
+    wc.lpszMenuName = MAKEINTRESOURCEA(IDM_MAIN);
+    RegisterClassExA(&wc);
+    HWND top = CreateWindowExA(0, "DialogTestMenuHost", "menu", WS_CAPTION | WS_SYSMENU, 0, 0, 300, 200, nullptr,
+                               nullptr, programInstance(), nullptr);
+    ASSERT_NE(top, nullptr);
+    ShowWindow(top, SW_SHOWNORMAL);
+    RECT before{};
+    GetClientRect(top, &before);
+    QMenuBar *bar = lookup(top)->menuBar;
+    ASSERT_NE(bar, nullptr);
+    QFont big = bar->font();
+    big.setPointSize(big.pointSize() * 2);
+    bar->setFont(big);
+    QApplication::processEvents();
+    RECT after{};
+    GetClientRect(top, &after);
+    EXPECT_EQ(after.bottom, before.bottom);
+    EXPECT_EQ(after.right, before.right);
+    EXPECT_GE(bar->height(), bar->heightForWidth(bar->width()));
+    for (QAction *title : bar->actions()) EXPECT_FALSE(bar->actionGeometry(title).isEmpty()) << "every title shows";
+    DestroyWindow(top);
 }
 
 // ---- message boxes ---------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "layer.h"
 
 #include <QApplication>
+#include <QWidget>
 
 #include <strings.h>
 
@@ -181,6 +182,16 @@ bool handleKeyDown(Window *dlg, Window *focus, const MSG &msg) {
     }
 }
 
+// Once the keyboard has been used in a window its controls show where the focus is (the focus
+// rectangle), as Windows shows its keyboard cues; Qt's styles draw it for a window so marked.
+void showKeyboardCues(Window *top) {
+    QWidget *widget = top ? top->widget.data() : nullptr;
+    if (!widget || widget->testAttribute(Qt::WA_KeyboardFocusChange)) return;
+    widget->setAttribute(Qt::WA_KeyboardFocusChange, true);
+    widget->update();
+    for (QWidget *child : widget->findChildren<QWidget *>()) child->update();
+}
+
 }  // namespace
 
 std::vector<Window *> dialogControls(Window *dlg) {
@@ -257,6 +268,7 @@ BOOL WINAPI IsDialogMessageA(HWND dialog, LPMSG msg) {
     if (!dlg || !target || !isDescendant(dlg, target)) return FALSE;
 
     bool done = false;
+    if (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) showKeyboardCues(topLevelOf(dlg));
     switch (msg->message) {
     case WM_KEYDOWN:
         done = handleKeyDown(dlg, target, *msg);

@@ -39,16 +39,44 @@ public:
 
     void layoutClient() {
         int top = 0;
-        if (window.menuBar) {
-            int h = window.menuBar->sizeHint().height();
-            window.menuBar->setGeometry(0, 0, width(), h);
-            top = h;
+        if (QMenuBar *bar = window.menuBar) {
+            if (bar != watchedBar) {
+                bar->installEventFilter(this);
+                watchedBar = bar;
+            }
+            top = bar->heightForWidth(width());
+            // The bar's height follows its font and style, which a desktop theme may give it only
+            // when it is polished; a window of fixed size grows with it, so its client area keeps
+            // the size the program gave it.
+            if (barHeight >= 0 && top != barHeight && minimumHeight() == maximumHeight() && !relayingOut) {
+                relayingOut = true;
+                setFixedHeight(std::max(0, height() + top - barHeight));
+                relayingOut = false;
+            }
+            barHeight = top;
+            bar->setGeometry(0, 0, width(), top);
         }
         if (window.client && window.client != this)
             window.client->setGeometry(0, top, width(), std::max(0, height() - top));
     }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == watchedBar) {
+            switch (event->type()) {
+            case QEvent::Polish:
+            case QEvent::FontChange:
+            case QEvent::StyleChange:
+            case QEvent::LayoutRequest:
+            case QEvent::Show:
+                if (!relayingOut) layoutClient();
+                break;
+            default:
+                break;
+            }
+        }
+        return false;
+    }
     bool focusNextPrevChild(bool) override { return false; }
     void resizeEvent(QResizeEvent *) override { layoutClient(); }
     void closeEvent(QCloseEvent *event) override {
@@ -60,6 +88,9 @@ protected:
 
 private:
     Window &window;
+    QPointer<QMenuBar> watchedBar;
+    int barHeight = -1;       // the bar's height at the last layout
+    bool relayingOut = false;
 };
 
 class ChildWidget : public QWidget {
@@ -129,7 +160,7 @@ void applyWindowSize(Window *w, QSize windowSize) {
     // the frame with the window's fixed size already in its hints.
     if (fixed && !w->expectedFrame && !widget->isVisible()) widget->setFixedSize(widget->size());
     QSize size = (windowSize - frameSize(w)).expandedTo(QSize(0, 0));
-    if (w->menuBar) size.setHeight(std::max(size.height(), w->menuBar->sizeHint().height()));
+    if (w->menuBar) size.setHeight(std::max(size.height(), w->menuBar->heightForWidth(size.width())));
     if (fixed) widget->setFixedSize(size);
     else widget->resize(size);
     if (auto *frame = dynamic_cast<FrameWidget *>(widget)) frame->layoutClient();
