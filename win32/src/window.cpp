@@ -150,6 +150,15 @@ QSize frameSize(const Window *w) {
     return {m.left() + m.right(), m.top() + m.bottom()};
 }
 
+// Puts the corner of a top-level window's frame at `corner`, screen coordinates: its widget, the
+// client of the manager's frame, goes inside that frame.
+void placeWindow(Window *w, QPoint corner) {
+    QWidget *widget = w->widget;
+    if (!widget) return;
+    QMargins frame = managerFrame(w);
+    widget->setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), widget->size()));
+}
+
 // Sizes the widget of a top-level window (its menu bar and client area) so that, with the manager's
 // frame, the window has the size Windows gives it. Without a sizing border it keeps that size.
 void applyWindowSize(Window *w, QSize windowSize) {
@@ -292,11 +301,7 @@ int liveWindowCount() { return int(windowTable().size()); }
 QRect windowRect(const Window *w) {
     if (!w->widget) return {};
     if (isTopLevel(w)) {
-        QWidget *widget = w->widget;
-        QMargins frame = managerFrame(w);
-        // Before the window is shown its position is the one asked for its frame's corner.
-        if (!widget->isVisible()) return QRect(widget->pos(), widget->size().grownBy(frame));
-        return widget->geometry().marginsAdded(frame);
+        return w->widget->geometry().marginsAdded(managerFrame(w));
     }
     QRect r = w->widget->geometry();
     QWidget *parentWidget = w->widget->parentWidget();
@@ -439,8 +444,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     if (style & WS_CHILD) {
         widget->setGeometry(x, y, std::max(0, width), std::max(0, height));
     } else {
-        widget->move(x, y);
         applyWindowSize(w, QSize(width, height));
+        placeWindow(w, QPoint(x, y));
     }
 
     CREATESTRUCTA cs{};
@@ -555,7 +560,10 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int 
             widget->resize(std::max(0, cx), std::max(0, cy));
         }
     }
-    if (!(flags & SWP_NOMOVE)) widget->move(x, y);
+    if (!(flags & SWP_NOMOVE)) {
+        if (isTopLevel(w)) placeWindow(w, QPoint(x, y));
+        else widget->move(x, y);
+    }
     if (!(flags & SWP_NOZORDER)) {
         if (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST) raiseWidget(widget);
         else if (insertAfter == HWND_BOTTOM) widget->lower();
