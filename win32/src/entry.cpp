@@ -5,14 +5,44 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 #include <QStyleFactory>
 
 namespace w32 {
+namespace {
+
+// Fusion, with the menu bar's keyboard mode that F10 and a lone Alt start, as on Windows.
+class LayerStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override {
+        if (hint == SH_MenuBar_AltKeyNavigation) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+    // Fusion shows a menu-bar title as chosen only while its menu is open; the title the keyboard
+    // is on (the bar has the focus) is drawn the same way, so that it can be seen.
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override {
+        if (element == CE_MenuBarItem && widget && widget->hasFocus() && (option->state & State_Selected)) {
+            if (auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option)) {
+                QStyleOptionMenuItem chosen = *item;
+                chosen.state |= State_Sunken;
+                QProxyStyle::drawControl(element, &chosen, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
+}  // namespace
 
 LayerStartup::LayerStartup(int &argc, char **argv) : app(std::make_unique<QApplication>(argc, argv)) {
     app->setQuitOnLastWindowClosed(false);
     // One look everywhere, offscreen or on a display, so that screenshots and metrics agree.
-    if (QStyle *style = QStyleFactory::create("Fusion")) QApplication::setStyle(style);
+    QApplication::setStyle(new LayerStyle(QStyleFactory::create("Fusion")));
     QApplication::setFont(QFont("DejaVu Sans", 8));
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     installInputFilter();

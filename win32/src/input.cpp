@@ -18,6 +18,7 @@ namespace w32 {
 namespace {
 
 int replayDepth = 0;
+int overridesToQt = 0;  // ShortcutOverridesToQt scopes open
 int handlerDepth = 0;  // dispatches and replays on the stack; unlike replayDepth never reset by a loop
 MSG dispatching{};
 std::vector<Window *> modals;
@@ -114,7 +115,7 @@ protected:
         switch (event->type()) {
         case QEvent::ShortcutOverride:
             // Keys reach the window as key presses: Qt's shortcuts never fire in the program's windows.
-            if (fromWidget(object)) {
+            if (fromWidget(object) && overridesToQt == 0) {
                 event->accept();
                 return true;
             }
@@ -357,6 +358,9 @@ void popModal(Window *modalWindow) {
 }
 
 const std::vector<Window *> &modalStack() { return modals; }
+
+ShortcutOverridesToQt::ShortcutOverridesToQt() { ++overridesToQt; }
+ShortcutOverridesToQt::~ShortcutOverridesToQt() { --overridesToQt; }
 
 void installInputFilter() {
     static InputFilter *filter = nullptr;

@@ -63,6 +63,17 @@ private:
 // it again.
 bool deliverToWidget(QWidget *target, QEvent *event);
 
+// While one lives the input filter leaves ShortcutOverride events to Qt, which sends one ahead of
+// every key press that does not come from the window system: the layer's own key presses for Qt's
+// widgets (the menu bar's keyboard mode) then arrive.
+class ShortcutOverridesToQt {
+public:
+    ShortcutOverridesToQt();
+    ~ShortcutOverridesToQt();
+    ShortcutOverridesToQt(const ShortcutOverridesToQt &) = delete;
+    ShortcutOverridesToQt &operator=(const ShortcutOverridesToQt &) = delete;
+};
+
 void installInputFilter();
 
 }  // namespace w32

@@ -246,8 +246,8 @@ Qt::CursorShape cursorShapeOf(HCURSOR cursor);
 // Opens the menu-bar popup of a top-level window whose title has this access key (Alt+letter);
 // false when there is none.
 bool openMenuByMnemonic(Window *w, QChar key);
-// Makes the menu bar of a top-level window take the keyboard, as F10 and a lone Alt do; false when
-// it has no visible bar.
+// Makes the menu bar of a top-level window take the keyboard on its first title, as F10 and a lone
+// Alt do (and leave it again when it has it); false when it has no visible bar.
 bool activateMenuBar(Window *w);
 // The font of a DS_SETFONT dialog template, as the dialog manager makes it: point size at 96 DPI,
 // weight, italic and character set as the template gives them. Freed with DeleteObject.

@@ -1,8 +1,10 @@
 // Menu bars from classic RT_MENU resources: a QMenuBar whose items post WM_COMMAND to their window as
 // Windows' menu loop does, and opening a menu by its access key.
+#include "input.h"
 #include "layer.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -165,12 +167,18 @@ bool openMenuByMnemonic(Window *w, QChar key) {
 }
 
 bool activateMenuBar(Window *w) {
-    // The bar takes the keyboard on its first menu, opened at its first item: Enter chooses it, the
-    // arrows move through the items and the menus, Escape leaves.
-    if (!w || !w->menuBar || !w->menuBar->isVisible()) return false;
-    for (QAction *action : w->menuBar->actions())
-        if (action->menu() && action->isEnabled() && action->isVisible()) return openMenu(w, action);
-    return false;
+    if (!w || !w->menuBar || !w->widget || !w->menuBar->isVisible() || w->menuBar->actions().isEmpty())
+        return false;
+    // The bar's own keyboard mode (the layer's style turns it on) starts, or ends, when the bar
+    // sees Alt pressed and released alone on its window; those two keys are handed to it here. It
+    // highlights the first title: Enter or Down opens it, the arrows move, Escape leaves.
+    QWidget *top = w->widget->window();
+    ShortcutOverridesToQt pass;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    deliverToWidget(top, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    deliverToWidget(top, &release);
+    return w->menuBar->activeAction() != nullptr;
 }
 
 }  // namespace w32
