@@ -2,6 +2,7 @@
 // dialog-unit arithmetic shared by dialog creation and MapDialogRect.
 #include "dlgtemplate.h"
 
+#include "byte_reader.h"
 #include "layer.h"
 
 #include <cstdint>
@@ -11,88 +12,25 @@ namespace w32 {
 
 namespace {
 
-// A cursor over the template's bytes. Any read past the end sets `failed` and yields zeros, so
-// the parser can read a record straight through and check once.
-class Reader {
-public:
-    explicit Reader(const QByteArray &bytes) : data_(bytes) {}
-
-    bool failed() const { return failed_; }
-    qsizetype position() const { return pos_; }
-
-    WORD word() {
-        if (!need(2)) return 0;
-        WORD v = WORD(uint8_t(data_[pos_])) | WORD(uint8_t(data_[pos_ + 1]) << 8);
-        pos_ += 2;
-        return v;
+// The template's own name-or-ordinal: 0x0000 = nothing, 0xFFFF + WORD = ordinal, else text.
+SzOrOrd readSzOrOrd(ByteReader &r) {
+    SzOrOrd v;
+    WORD first = r.peekWord();
+    if (!r.has(2)) {
+        r.word();  // marks the damage
+    } else if (first == 0) {
+        r.word();
+    } else if (first == 0xFFFF) {
+        r.word();
+        v.isOrdinal = true;
+        v.ordinal = r.word();
+    } else {
+        v.text = r.text();
     }
-    DWORD dword() {
-        DWORD lo = word();
-        DWORD hi = word();
-        return lo | (hi << 16);
-    }
-    short shortValue() { return short(word()); }
-    BYTE byte() {
-        if (!need(1)) return 0;
-        return BYTE(data_[pos_++]);
-    }
+    return v;
+}
 
-    // NUL-terminated UTF-16LE text; a missing terminator is damage.
-    QString text() {
-        QString out;
-        for (;;) {
-            WORD c = word();
-            if (failed_ || c == 0) break;
-            out.append(QChar(char16_t(c)));
-        }
-        return out;
-    }
-
-    // 0x0000 = nothing, 0xFFFF + WORD = ordinal, else text starting with that character.
-    SzOrOrd szOrOrd() {
-        SzOrOrd v;
-        if (!need(2)) return v;
-        WORD first = WORD(uint8_t(data_[pos_])) | WORD(uint8_t(data_[pos_ + 1]) << 8);
-        if (first == 0) {
-            pos_ += 2;
-        } else if (first == 0xFFFF) {
-            pos_ += 2;
-            v.isOrdinal = true;
-            v.ordinal = word();
-        } else {
-            v.text = text();
-        }
-        return v;
-    }
-
-    QByteArray bytes(qsizetype count) {
-        if (!need(count)) return {};
-        QByteArray out = data_.mid(pos_, count);
-        pos_ += count;
-        return out;
-    }
-
-    void alignTo(qsizetype boundary) {
-        qsizetype aligned = (pos_ + boundary - 1) / boundary * boundary;
-        // Padding may be cut off after the last record; only a record that follows needs it.
-        pos_ = aligned < data_.size() ? aligned : data_.size();
-    }
-
-private:
-    bool need(qsizetype count) {
-        if (failed_ || count < 0 || data_.size() - pos_ < count) {
-            failed_ = true;
-            return false;
-        }
-        return true;
-    }
-
-    const QByteArray &data_;
-    qsizetype pos_ = 0;
-    bool failed_ = false;
-};
-
-void readFont(Reader &r, DialogTemplate &t) {
+void readFont(ByteReader &r, DialogTemplate &t) {
     t.hasFont = true;
     t.pointSize = r.word();
     if (t.extended) {
@@ -103,7 +41,7 @@ void readFont(Reader &r, DialogTemplate &t) {
     t.typeface = r.text();
 }
 
-bool readExtendedItem(Reader &r, DialogItemTemplate &item) {
+bool readExtendedItem(ByteReader &r, DialogItemTemplate &item) {
     item.helpId = r.dword();
     item.exStyle = r.dword();
     item.style = r.dword();
@@ -112,14 +50,14 @@ bool readExtendedItem(Reader &r, DialogItemTemplate &item) {
     item.cx = r.shortValue();
     item.cy = r.shortValue();
     item.id = r.dword();
-    item.windowClass = r.szOrOrd();
-    item.title = r.szOrOrd();
+    item.windowClass = readSzOrOrd(r);
+    item.title = readSzOrOrd(r);
     WORD extra = r.word();
     item.creationData = r.bytes(extra);
     return !r.failed();
 }
 
-bool readClassicItem(Reader &r, DialogItemTemplate &item) {
+bool readClassicItem(ByteReader &r, DialogItemTemplate &item) {
     item.style = r.dword();
     item.exStyle = r.dword();
     item.x = r.shortValue();
@@ -127,8 +65,8 @@ bool readClassicItem(Reader &r, DialogItemTemplate &item) {
     item.cx = r.shortValue();
     item.cy = r.shortValue();
     item.id = DWORD(int32_t(int16_t(r.word())));  // sign-extended, so 0xFFFF stays IDC_STATIC
-    item.windowClass = r.szOrOrd();
-    item.title = r.szOrOrd();
+    item.windowClass = readSzOrOrd(r);
+    item.title = readSzOrOrd(r);
     WORD extra = r.word();
     // In the old form the count includes the WORD itself when it is not zero.
     if (extra >= 2) item.creationData = r.bytes(extra - 2);
@@ -156,7 +94,7 @@ std::string DialogItemTemplate::className() const {
 }
 
 std::optional<DialogTemplate> parseDialogTemplate(const QByteArray &bytes) {
-    Reader r(bytes);
+    ByteReader r(bytes);
     DialogTemplate t;
     WORD first = r.word();
     WORD second = r.word();
@@ -179,8 +117,8 @@ std::optional<DialogTemplate> parseDialogTemplate(const QByteArray &bytes) {
     t.y = r.shortValue();
     t.cx = r.shortValue();
     t.cy = r.shortValue();
-    t.menu = r.szOrOrd();
-    t.windowClass = r.szOrOrd();
+    t.menu = readSzOrOrd(r);
+    t.windowClass = readSzOrOrd(r);
     t.title = r.text();
     if (t.style & DS_SETFONT) readFont(r, t);
     if (r.failed()) return std::nullopt;

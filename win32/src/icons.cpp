@@ -1,6 +1,7 @@
 // Icons, cursors and image lists: HICON records decoded from RT_GROUP_ICON and RT_ICON resources,
 // the system's stock icons and cursors, and the image lists that copy icons' pixels.
 #include "handletable.h"
+#include "byte_reader.h"
 #include "layer.h"
 
 #include <QApplication>
@@ -58,12 +59,7 @@ std::map<std::string, HICON> &shareCache() {
 
 // ---- Decoding ----------------------------------------------------------------------------------------
 
-uint32_t readLE(const QByteArray &d, qsizetype pos, int bytes) {
-    uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        v = (v << 8) | static_cast<unsigned char>(d[pos + i]);
-    return v;
-}
+uint32_t readLE(const QByteArray &d, qsizetype pos, int bytes) { return ByteReader(d).valueAt(pos, bytes); }
 
 // One RT_ICON image: a PNG stream, or a DIB (BITMAPINFOHEADER or BITMAPCOREHEADER, colour table,
 // XOR pixels and AND mask, rows bottom-up and padded to 32 bits, height doubled). Null when the data

@@ -1,5 +1,6 @@
 // Menu bars from classic RT_MENU resources: a QMenuBar whose items post WM_COMMAND to their window as
 // Windows' menu loop does, and opening a menu by its access key.
+#include "byte_reader.h"
 #include "input.h"
 #include "layer.h"
 
@@ -23,38 +24,6 @@ constexpr WORD kSeparator = 0x0800;
 
 constexpr int kMaxDepth = 16;  // nesting beyond this is malformed data, not a menu
 
-class MenuReader {
-public:
-    explicit MenuReader(const QByteArray &data) : data_(data) {}
-
-    bool word(WORD &out) {
-        if (pos_ + 2 > data_.size())
-            return false;
-        out = static_cast<WORD>(static_cast<unsigned char>(data_[pos_]) |
-                                (static_cast<unsigned char>(data_[pos_ + 1]) << 8));
-        pos_ += 2;
-        return true;
-    }
-
-    bool text(QString &out) {
-        out.clear();
-        for (;;) {
-            WORD unit = 0;
-            if (!word(unit))
-                return false;
-            if (unit == 0)
-                return true;
-            out.append(QChar(unit));
-        }
-    }
-
-    void skip(qsizetype bytes) { pos_ += bytes; }
-
-private:
-    const QByteArray &data_;
-    qsizetype pos_ = 0;
-};
-
 void applyState(QAction *action, WORD flags) {
     if (flags & (kGrayed | kDisabled))
         action->setEnabled(false);
@@ -67,16 +36,14 @@ void applyState(QAction *action, WORD flags) {
 // Reads the items of one level, up to the one that carries MF_END, into `menu` (or the bar). Texts go
 // over unchanged: '&' marks the access key in both systems, and a tab before shortcut text means the
 // same to Qt.
-bool readLevel(MenuReader &r, QWidget *menu, HWND target, int depth) {
+bool readLevel(ByteReader &r, QWidget *menu, HWND target, int depth) {
     if (depth > kMaxDepth)
         return false;
     for (;;) {
-        WORD flags = 0;
-        if (!r.word(flags))
-            return false;
+        WORD flags = r.word();
         if (flags & kPopup) {
-            QString title;
-            if (!r.text(title))
+            QString title = r.text();
+            if (r.failed())
                 return false;
             auto *sub = new QMenu(title, menu);
             applyState(sub->menuAction(), flags);
@@ -84,9 +51,9 @@ bool readLevel(MenuReader &r, QWidget *menu, HWND target, int depth) {
             if (!readLevel(r, sub, target, depth + 1))
                 return false;
         } else {
-            WORD id = 0;
-            QString title;
-            if (!r.word(id) || !r.text(title))
+            WORD id = r.word();
+            QString title = r.text();
+            if (r.failed())
                 return false;
             auto *action = new QAction(title, menu);
             if ((flags & kSeparator) || (id == 0 && title.isEmpty() && !(flags & ~kEnd))) {
@@ -135,10 +102,11 @@ QMenuBar *buildMenuBar(Window *w, HINSTANCE instance, LPCSTR menuName) {
     const auto data = findResource(instance, MAKEINTRESOURCEA(kTypeMenu), menuName);
     if (!data)
         return nullptr;
-    MenuReader r(*data);
-    WORD version = 0, headerSize = 0;
+    ByteReader r(*data);
+    WORD version = r.word();
+    WORD headerSize = r.word();
     // Only the classic format (version 0); the extended MENUEX layout is not used by the program.
-    if (!r.word(version) || !r.word(headerSize) || version != 0) {
+    if (r.failed() || version != 0) {
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
         return nullptr;
     }

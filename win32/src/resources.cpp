@@ -1,5 +1,6 @@
 // The program's resources: the .res image that the build compiles from res/quorbel.rc and embeds as the
 // Qt resource ":/quorbel.res", read as Windows reads a module's resource section; and LoadStringA.
+#include "byte_reader.h"
 #include "layer.h"
 
 #include <QFile>
@@ -37,83 +38,39 @@ struct Entry {
     QByteArray data;
 };
 
-class Reader {
-public:
-    explicit Reader(const QByteArray &bytes) : bytes_(bytes) {}
-
-    bool has(qsizetype count) const { return pos_ >= 0 && count >= 0 && pos_ + count <= bytes_.size(); }
-    qsizetype pos() const { return pos_; }
-    void seek(qsizetype pos) { pos_ = pos; }
-    void alignDword() { pos_ = (pos_ + 3) & ~qsizetype(3); }
-
-    bool word(WORD &out) {
-        if (!has(2))
-            return false;
-        const auto *p = reinterpret_cast<const unsigned char *>(bytes_.constData() + pos_);
-        out = static_cast<WORD>(p[0] | (p[1] << 8));
-        pos_ += 2;
-        return true;
+// A name-or-ordinal of the .res header: 0xFFFF and a WORD, or a NUL-terminated UTF-16 text.
+Key readKey(ByteReader &r) {
+    if (r.peekWord() == 0xFFFF) {
+        r.word();
+        return Key{true, r.word(), {}};
     }
-
-    bool dword(DWORD &out) {
-        WORD lo = 0, hi = 0;
-        if (!word(lo) || !word(hi))
-            return false;
-        out = lo | (static_cast<DWORD>(hi) << 16);
-        return true;
-    }
-
-    // A name-or-ordinal: 0xFFFF and a WORD, or a NUL-terminated UTF-16 text.
-    bool key(Key &out) {
-        WORD first = 0;
-        if (!word(first))
-            return false;
-        if (first == 0xFFFF) {
-            WORD ordinal = 0;
-            if (!word(ordinal))
-                return false;
-            out = Key{true, ordinal, {}};
-            return true;
-        }
-        out = Key{false, 0, {}};
-        for (WORD unit = first; unit != 0;) {
-            out.text.append(QChar(unit));
-            if (!word(unit))
-                return false;
-        }
-        return true;
-    }
-
-private:
-    const QByteArray &bytes_;
-    qsizetype pos_ = 0;
-};
+    return Key{false, 0, r.text()};
+}
 
 // Every entry of the image; an entry that does not fit ends the reading, keeping what came before.
 std::vector<Entry> parseResImage(const QByteArray &bytes) {
     std::vector<Entry> entries;
-    Reader r(bytes);
+    ByteReader r(bytes);
     while (r.has(8)) {
-        const qsizetype start = r.pos();
-        DWORD dataSize = 0, headerSize = 0;
-        r.dword(dataSize);
-        r.dword(headerSize);
+        const qsizetype start = r.position();
+        DWORD dataSize = r.dword();
+        DWORD headerSize = r.dword();
         if (headerSize < 16 || !r.has(static_cast<qsizetype>(headerSize) - 8))
             break;
         Entry e;
-        if (!r.key(e.type) || !r.key(e.name))
-            break;
-        r.alignDword();
-        DWORD dataVersion = 0;
-        WORD memoryFlags = 0;
-        if (!r.dword(dataVersion) || !r.word(memoryFlags) || !r.word(e.language))
+        e.type = readKey(r);
+        e.name = readKey(r);
+        r.alignTo(4);
+        r.dword();  // data version
+        r.word();   // memory flags
+        e.language = r.word();
+        if (r.failed())
             break;
         r.seek(start + headerSize);
         if (!r.has(dataSize))
             break;
-        e.data = bytes.mid(r.pos(), dataSize);
-        r.seek(r.pos() + dataSize);
-        r.alignDword();
+        e.data = r.bytes(dataSize);
+        r.alignTo(4);
         // The leading empty entry (type and name ordinal 0) only marks a 32-bit image.
         if (e.type.isOrdinal && e.type.ordinal == 0 && dataSize == 0)
             continue;
