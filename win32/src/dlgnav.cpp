@@ -41,19 +41,6 @@ QChar upperOf(WPARAM ansiChar) {
     return s.isEmpty() ? QChar() : s.at(0).toUpper();
 }
 
-// The mnemonic of a label: the character after a single '&' ("&&" is a literal ampersand).
-QChar mnemonicOf(const std::string &text) {
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '&') continue;
-        if (text[i + 1] == '&') {
-            ++i;
-            continue;
-        }
-        return upperOf(WPARAM(static_cast<unsigned char>(text[i + 1])));
-    }
-    return QChar();
-}
-
 std::string textOf(Window *w) {
     char buffer[512];
     LRESULT n = send(w, WM_GETTEXT, sizeof buffer, LPARAM(buffer));
@@ -85,7 +72,7 @@ bool handleMnemonic(Window *dlg, Window *focus, WPARAM ch) {
         if (!visibleWithin(dlg, c) || !enabledWithin(dlg, c)) continue;
         LRESULT code = dialogCode(c, nullptr);
         if (!takesMnemonic(c, code)) continue;
-        if (mnemonicOf(textOf(c)) == key) matches.emplace_back(c, code);
+        if (mnemonicOf(fromAnsi(textOf(c).c_str())) == key) matches.emplace_back(c, code);
     }
     if (matches.empty()) return false;
     auto [match, code] = matches.front();

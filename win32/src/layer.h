@@ -43,6 +43,10 @@ struct Window;
 QString fromAnsi(const char *text, qsizetype length = -1);
 std::string toAnsi(const QString &text);
 
+// The access key of a label or menu text: the character after a single '&' ("&&" is a literal
+// ampersand), in upper case; null when there is none.
+QChar mnemonicOf(const QString &text);
+
 // ---- Window classes -------------------------------------------------------------------------------
 // What a class gives its windows. Built-in classes (button, edit, static, msctls_updown32 and the
 // dialog class "#32770") also make the widget that shows a window; program classes get a plain one.

@@ -71,18 +71,6 @@ bool readLevel(ByteReader &r, QWidget *menu, HWND target, int depth) {
     }
 }
 
-// The access key of a menu text: the character after a single '&' ("&&" is a literal ampersand).
-QChar mnemonicOf(const QString &text) {
-    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != QLatin1Char('&'))
-            continue;
-        if (text[i + 1] != QLatin1Char('&'))
-            return text[i + 1];
-        ++i;
-    }
-    return {};
-}
-
 // Opens a menu-bar popup as the keyboard does: on its first item, so that Enter chooses it.
 bool openMenu(Window *w, QAction *title) {
     w->menuBar->setActiveAction(title);
@@ -125,13 +113,24 @@ bool openMenuByMnemonic(Window *w, QChar key) {
     // A hidden bar has no screen to open a popup on (nor could it have the keyboard on Windows).
     if (!w || !w->menuBar || key.isNull() || !w->menuBar->isVisible())
         return false;
-    const QChar wanted = key.toLower();
+    const QChar wanted = key.toUpper();
     for (QAction *action : w->menuBar->actions()) {
         if (!action->menu() || !action->isEnabled() || !action->isVisible())
             continue;
-        if (mnemonicOf(action->text()).toLower() == wanted) return openMenu(w, action);
+        if (mnemonicOf(action->text()) == wanted) return openMenu(w, action);
     }
     return false;
+}
+
+QChar mnemonicOf(const QString &text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&'))
+            continue;
+        if (text[i + 1] != QLatin1Char('&'))
+            return text[i + 1].toUpper();
+        ++i;
+    }
+    return {};
 }
 
 bool activateMenuBar(Window *w) {
