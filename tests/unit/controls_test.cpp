@@ -492,6 +492,10 @@ TEST_F(Controls, IconStaticLoadsItsIconAndTakesItsSize) {
     GetWindowRect(icon, &r);
     EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXICON));
     EXPECT_EQ(r.bottom - r.top, GetSystemMetrics(SM_CYICON));
+    // The name follows the resource loader's rule: "#" and digits only.
+    HWND bad = make("static", SS_ICON, -1, "#107x", {30, 40, 5, 5});
+    ASSERT_NE(bad, nullptr);
+    EXPECT_EQ(SendMessageA(bad, STM_GETICON, 0, 0), 0);
 }
 
 TEST_F(Controls, StaticTextRoundTrips) {

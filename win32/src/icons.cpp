@@ -206,10 +206,9 @@ QImage scaledTo(const QImage &image, QSize size) {
 }
 
 std::string nameKeyOf(LPCSTR name) {
-    if (IS_INTRESOURCE(name))
-        return "#" + std::to_string(reinterpret_cast<uintptr_t>(name));
-    if (name[0] == '#')
-        return "#" + std::to_string(std::strtoul(name + 1, nullptr, 10));
+    ResourceName parsed = parseResourceName(name);
+    if (parsed.isOrdinal)
+        return "#" + std::to_string(parsed.ordinal);
     return toAnsi(fromAnsi(name).toUpper());
 }
 

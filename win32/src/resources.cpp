@@ -96,24 +96,13 @@ ResourceState &state() {
     return s;
 }
 
-// A type or name as a caller passes it: an integer resource, "#123" for the ordinal 123, or a text.
+// A type or name as a caller passes it, as a key of the image.
 std::optional<Key> keyOf(LPCSTR name) {
-    if (IS_INTRESOURCE(name))
-        return Key{true, static_cast<int>(reinterpret_cast<uintptr_t>(name)), {}};
-    if (name[0] == '#') {
-        int value = 0;
-        const char *p = name + 1;
-        if (*p == '\0')
-            return std::nullopt;
-        for (; *p; ++p) {
-            if (*p < '0' || *p > '9')
-                return std::nullopt;
-            value = value * 10 + (*p - '0');
-            if (value > 0xFFFF)
-                return std::nullopt;
-        }
-        return Key{true, value, {}};
-    }
+    ResourceName parsed = parseResourceName(name);
+    if (!parsed.valid)
+        return std::nullopt;
+    if (parsed.isOrdinal)
+        return Key{true, parsed.ordinal, {}};
     return Key{false, 0, fromAnsi(name)};
 }
 
@@ -122,6 +111,25 @@ bool isHidden(const ResourceState &s, const Entry &e) {
 }
 
 }  // namespace
+
+ResourceName parseResourceName(LPCSTR name) {
+    if (IS_INTRESOURCE(name))
+        return {true, true, static_cast<int>(reinterpret_cast<uintptr_t>(name))};
+    if (name[0] != '#')
+        return {true, false, 0};
+    int value = 0;
+    const char *p = name + 1;
+    if (*p == '\0')
+        return {};
+    for (; *p; ++p) {
+        if (*p < '0' || *p > '9')
+            return {};
+        value = value * 10 + (*p - '0');
+        if (value > 0xFFFF)
+            return {};
+    }
+    return {true, true, value};
+}
 
 HINSTANCE programInstance() {
     // The customary load address of a 32-bit executable: any fixed non-null value would do.

@@ -118,14 +118,7 @@ HICON setIcon(Window *w, StaticState *state, HICON icon) {
 // The icon named by the window text: "#107" is the integer resource 107, anything else a name.
 HICON loadNamedIcon(Window *w, const CREATESTRUCTA *create) {
     HINSTANCE instance = create ? create->hInstance : nullptr;
-    if (!w->text.empty()) {
-        if (w->text[0] == '#') {
-            long id = std::strtol(w->text.c_str() + 1, nullptr, 10);
-            if (id <= 0 || id > 0xFFFF) return nullptr;
-            return LoadIconA(instance, MAKEINTRESOURCEA(id));
-        }
-        return LoadIconA(instance, w->text.c_str());
-    }
+    if (!w->text.empty()) return LoadIconA(instance, w->text.c_str());
     if (create && create->lpszName && IS_INTRESOURCE(create->lpszName))
         return LoadIconA(instance, create->lpszName);
     return nullptr;
