@@ -281,7 +281,11 @@ class EventListenerPlugin : public QAccessibleBridgePlugin {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QAccessibleBridgeFactoryInterface_iid FILE "accessibility_bridge.json")
 public:
-    QAccessibleBridge *create(const QString &) override { return new EventListener; }
+    // Qt keeps its bridges to the end and never frees them.
+    QAccessibleBridge *create(const QString &) override {
+        static EventListener listener;
+        return &listener;
+    }
 };
 
 Q_IMPORT_PLUGIN(EventListenerPlugin)

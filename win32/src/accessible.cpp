@@ -401,7 +401,8 @@ void accessibleWindowCreated(Window *w) {
 
 void accessibleTextChanged(Window *w, const std::string &before) {
     if (!w || !w->widget || w->text == before) return;
-    notify(w->widget, QAccessible::NameChanged);
+    // Qt's buttons announce a new text of their own accord.
+    if (!qobject_cast<QAbstractButton *>(w->widget)) notify(w->widget, QAccessible::NameChanged);
     if (!w->parent) return;
     nameEditsOf(w->parent);
     if (!isGroupBox(w)) return;
