@@ -7,6 +7,8 @@
 
 #include <QAccessible>
 #include <QAccessibleBridgePlugin>
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QWidget>
 #include <QtPlugin>
 
@@ -194,6 +196,29 @@ INSTANTIATE_TEST_SUITE_P(AboutBox, Control, ::testing::Values(
     Row{IDD_ABOUT, 0, 0, QAccessible::Graphic, "", "", ""},  // the icon, not its resource name
     Row{IDD_ABOUT, IDC_ABOUT_PROGRAM, -1, kText, "Quorbel 1.0.1\nCalculator for integers of any size.", "", "readonly"},
     Row{IDD_ABOUT, IDOK, -1, kPush, "OK", "", "default focused"}));
+
+// A message box is Qt's own and keeps Qt's reading: an alert named by its caption, its text a label.
+TEST(MessageBox, VerdictReadsAsAnAlertWithItsText) {
+    resetFields();
+    QAccessible::Role role = QAccessible::NoRole;
+    std::string name;
+    std::vector<std::string> labels;
+    testenv::whileModal([] { SendDlgItemMessageA(panel(), IDC_FIRST_ISPRIME, BM_CLICK, 0, 0); }, [&] {
+        const w32::MessageBoxState *box = w32::currentMessageBox();
+        ASSERT_TRUE(box && box->box);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(box->box.data());
+        ASSERT_NE(iface, nullptr);
+        role = iface->role();
+        name = iface->text(QAccessible::Name).toStdString();
+        for (int i = 0; i < iface->childCount(); ++i)
+            if (iface->child(i)->role() == QAccessible::StaticText)
+                labels.push_back(iface->child(i)->text(QAccessible::Name).toStdString());
+        box->box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(role, QAccessible::AlertMessage);
+    EXPECT_EQ(name, "Quorbel");
+    EXPECT_EQ(labels, std::vector<std::string>{"Number is definitely composite"});
+}
 
 // ---- the tree -------------------------------------------------------------------------------------
 
