@@ -80,9 +80,10 @@ def expect(rows, role, name, description=None, states=()):
                                       " with %s" % list(states) if states else ""))
 
 
-def application(name):
+def application(pid):
+    """The program's application object, found by its process, whatever name it gives itself."""
     for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == name and app.childCount > 0:
+        if app is not None and app.get_process_id() == pid and app.childCount > 0:
             return app
     return None
 
@@ -108,7 +109,7 @@ def main():
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
     quorbel = subprocess.Popen([program], env=env)
     try:
-        app = wait_for(lambda: application(os.path.basename(program)))
+        app = wait_for(lambda: application(quorbel.pid))
         if app is None:
             print("the program never appeared on the accessibility bus")
             return 1
