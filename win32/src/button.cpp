@@ -1,5 +1,6 @@
 // The "button" class: push buttons, check boxes, radio buttons and group boxes, with the Win32
 // notification rules (one BN_CLICKED per click, state changed before it, auto radio groups).
+#include "accessible.h"
 #include "layer.h"
 #include "button_widgets.h"
 
@@ -138,8 +139,12 @@ LRESULT CALLBACK buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (type == BS_GROUPBOX) widget->lower();
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_SETTEXT: {
+        std::string before = w->text;
         LRESULT result = DefWindowProcA(hwnd, msg, wParam, lParam);
-        if (Window *still = lookup(hwnd)) setText(still, state);
+        if (Window *still = lookup(hwnd)) {
+            setText(still, state);
+            accessibleTextChanged(still, before);
+        }
         return result;
     }
     case WM_SETFONT:

@@ -1,5 +1,6 @@
 // Start-up, as the C runtime does it on Windows: the application object, the built-in window
 // classes, then WinMain with the instance handle and SW_SHOWDEFAULT; its result is the exit code.
+#include "accessible.h"
 #include "input.h"
 #include "layer.h"
 
@@ -46,6 +47,7 @@ LayerStartup::LayerStartup(int &argc, char **argv) : app(std::make_unique<QAppli
     QApplication::setFont(QFont("DejaVu Sans", 8));
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     installInputFilter();
+    installAccessibility();
     registerButtonClass();
     registerEditClass();
     registerStaticClass();

@@ -9,6 +9,7 @@
 //   resources.cpp, icons.cpp, menu.cpp, gdi.cpp     the .res reader, strings, icons, menus, fonts
 //   ansi.cpp                                        Windows-1252 text
 //   system.cpp, crt.cpp                             last error, FormatMessageA, clock, metrics, C extras
+//   accessible.cpp (accessible.h)                   what assistive technology reads of the windows
 #pragma once
 
 #include <windows.h>

@@ -1,5 +1,6 @@
 // The "static" class: text labels, icons and frames. Statics never take the focus and, without
 // SS_NOTIFY, let the mouse through to what lies below, as Windows' HTTRANSPARENT does.
+#include "accessible.h"
 #include "layer.h"
 
 #include <QPainter>
@@ -139,9 +140,12 @@ LRESULT CALLBACK staticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return result;
     }
     case WM_SETTEXT: {
+        std::string before = w->text;
         LRESULT result = DefWindowProcA(hwnd, msg, wParam, lParam);
-        if (Window *still = lookup(hwnd); still && !icon)
+        if (Window *still = lookup(hwnd); still && !icon) {
             state->widget->setText(fromAnsi(still->text.c_str()));
+            accessibleTextChanged(still, before);
+        }
         return result;
     }
     case WM_SETFONT:

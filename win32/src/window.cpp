@@ -1,5 +1,6 @@
 // Windows: handles, classes, creation and destruction, geometry, visibility and window text.
 // A window is a record of the layer behind a checked handle; its widget only shows it.
+#include "accessible.h"
 #include "layer.h"
 
 #include <QApplication>
@@ -470,6 +471,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         return nullptr;
     }
     if (!lookup(handle)) return nullptr;
+    accessibleWindowCreated(w);
     setWidgetVisible(w, (w->style & WS_VISIBLE) != 0);
     return handle;
 }
