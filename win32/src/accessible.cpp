@@ -13,7 +13,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <strings.h>
 #include <utility>
 #include <vector>
 
@@ -22,13 +21,10 @@ namespace {
 
 // ---- the record behind a widget ---------------------------------------------------------------------
 
-bool hasClass(const Window *w, const char *name) {
-    return w && w->cls && strcasecmp(w->cls->name.c_str(), name) == 0;
-}
-bool isEdit(const Window *w) { return hasClass(w, "edit"); }
-bool isStatic(const Window *w) { return hasClass(w, "static"); }
-bool isUpDown(const Window *w) { return hasClass(w, UPDOWN_CLASSA); }
-bool isButton(const Window *w) { return hasClass(w, "button"); }
+bool isEdit(const Window *w) { return isClass(w, "edit"); }
+bool isStatic(const Window *w) { return isClass(w, "static"); }
+bool isUpDown(const Window *w) { return isClass(w, UPDOWN_CLASSA); }
+bool isButton(const Window *w) { return isClass(w, "button"); }
 
 UINT buttonType(const Window *w) { return w->style & BS_TYPEMASK; }
 bool isGroupBox(const Window *w) { return isButton(w) && buttonType(w) == BS_GROUPBOX; }

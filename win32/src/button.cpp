@@ -147,13 +147,6 @@ LRESULT CALLBACK buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return result;
     }
-    case WM_SETFONT:
-        w->font = reinterpret_cast<HFONT>(wParam);
-        widget->setFont(fontOf(w->font));
-        if (LOWORD(lParam)) widget->update();
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(w->font);
     case WM_GETDLGCODE:
         if (type == BS_GROUPBOX) return DLGC_STATIC;
         if (isRadioType(type)) return DLGC_BUTTON | DLGC_RADIOBUTTON;

@@ -8,7 +8,6 @@
 #include <QFontMetrics>
 
 #include <algorithm>
-#include <strings.h>
 
 namespace w32 {
 namespace {
@@ -39,7 +38,7 @@ LRESULT CALLBACK dialogClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
 }
 
 bool isPushButtonStyle(const Window *w) {
-    if (!w->cls || strcasecmp(w->cls->name.c_str(), "button") != 0) return false;
+    if (!isClass(w, "button")) return false;
     DWORD type = w->style & BS_TYPEMASK;
     return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
 }

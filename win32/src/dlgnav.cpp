@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QWidget>
 
-#include <strings.h>
 
 namespace w32 {
 namespace {
@@ -25,10 +24,6 @@ int indexOf(const std::vector<Window *> &list, const Window *w) {
         for (size_t i = 0; i < list.size(); ++i)
             if (list[i] == w) return int(i);
     return -1;
-}
-
-bool isClass(const Window *w, const char *name) {
-    return w->cls && strcasecmp(w->cls->name.c_str(), name) == 0;
 }
 
 LRESULT dialogCode(Window *control, const MSG *msg) {
@@ -284,7 +279,11 @@ BOOL WINAPI IsDialogMessageA(HWND dialog, LPMSG msg) {
     return TRUE;
 }
 
-HWND WINAPI GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
+namespace {
+
+// The shared part of the two searches: the handles checked as Windows checks them, a control
+// outside the dialog (or the dialog itself) taken as no starting point.
+HWND nextDialogItem(HWND dialog, HWND control, BOOL previous, Window *(*search)(Window *, Window *, bool)) {
     Window *dlg = fromHandle(dialog);
     if (!dlg) return nullptr;
     Window *from = nullptr;
@@ -293,19 +292,16 @@ HWND WINAPI GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
         if (!from) return nullptr;
         if (from == dlg || !isDescendant(dlg, from)) from = nullptr;
     }
-    Window *next = nextTabItem(dlg, from, previous != FALSE);
+    Window *next = search(dlg, from, previous != FALSE);
     return next ? next->handle : nullptr;
 }
 
+}  // namespace
+
+HWND WINAPI GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
+    return nextDialogItem(dialog, control, previous, nextTabItem);
+}
+
 HWND WINAPI GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
-    Window *dlg = fromHandle(dialog);
-    if (!dlg) return nullptr;
-    Window *from = nullptr;
-    if (control) {
-        from = fromHandle(control);
-        if (!from) return nullptr;
-        if (from == dlg || !isDescendant(dlg, from)) from = nullptr;
-    }
-    Window *next = nextGroupItem(dlg, from, previous != FALSE);
-    return next ? next->handle : nullptr;
+    return nextDialogItem(dialog, control, previous, nextGroupItem);
 }

@@ -161,7 +161,6 @@ LRESULT copyText(const std::string &text, WPARAM size, LPARAM buffer) {
 
 LRESULT handle(Window *w, EditState *state, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     EditView *view = state->view.get();
-    QWidget *widget = view->widget();
     switch (msg) {
     case WM_SETTEXT: {
         // Text set by the program is taken as it is: no case conversion, no ES_NUMBER filter, no
@@ -177,15 +176,13 @@ LRESULT handle(Window *w, EditState *state, HWND hwnd, UINT msg, WPARAM wParam, 
         return copyText(ansiText(state), wParam, lParam);
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(ansiText(state).size());
-    case WM_SETFONT:
-        w->font = reinterpret_cast<HFONT>(wParam);
+    case WM_SETFONT: {
+        // A new font relays the text out, which the editor may report as a change: it is none.
         ++state->quiet;
-        widget->setFont(fontOf(w->font));
+        LRESULT result = DefWindowProcA(hwnd, msg, wParam, lParam);
         --state->quiet;
-        if (LOWORD(lParam)) widget->update();
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(w->font);
+        return result;
+    }
     case WM_GETDLGCODE: {
         LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
         auto *pending = reinterpret_cast<const MSG *>(lParam);

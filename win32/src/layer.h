@@ -69,6 +69,10 @@ struct WindowClass {
     std::function<QWidget *(Window &, QWidget *parentWidget)> makeWidget;
 };
 
+// Whether a window is of the class with this name (compared as Windows compares class names,
+// without regard to case).
+bool isClass(const Window *w, const char *name);
+
 void registerBuiltinClass(WindowClass cls);
 WindowClass *findClass(const char *name);
 

@@ -243,8 +243,12 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_GETTEXTLENGTH:
         return LRESULT(w->text.size());
     case WM_SETFONT:
+        // The font a window draws its text in; a true lParam redraws it at once.
         w->font = reinterpret_cast<HFONT>(wParam);
-        if (w->widget) w->widget->setFont(fontOf(w->font));
+        if (w->widget) {
+            w->widget->setFont(fontOf(w->font));
+            if (LOWORD(lParam)) w->widget->update();
+        }
         return 0;
     case WM_GETFONT:
         return LRESULT(w->font);

@@ -148,13 +148,6 @@ LRESULT CALLBACK staticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return result;
     }
-    case WM_SETFONT:
-        w->font = reinterpret_cast<HFONT>(wParam);
-        state->widget->setFont(fontOf(w->font));
-        if (LOWORD(lParam)) state->widget->update();
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(w->font);
     case WM_GETDLGCODE:
         return DLGC_STATIC;
     case STM_SETICON:

@@ -233,6 +233,8 @@ void registerBuiltinClass(WindowClass cls) {
     classTable().push_back(std::make_unique<WindowClass>(std::move(cls)));
 }
 
+bool isClass(const Window *w, const char *name) { return w && w->cls && name && sameName(w->cls->name, name); }
+
 WindowClass *findClass(const char *name) {
     if (!name) return nullptr;
     for (auto &cls : classTable())
