@@ -220,7 +220,7 @@ TEST_F(LayerPaths, StaleHandlesFailEverywhere) {
     for (HWND h : {gone, goneChild}) {
         RECT rc{};
         char buffer[8] = "x";
-        MSG msg{h, WM_KEYDOWN, w32::VK_TAB, 0, 0, {0, 0}};
+        MSG msg{h, WM_KEYDOWN, VK_TAB, 0, 0, {0, 0}};
         EXPECT_FALSE(IsWindow(h));
         EXPECT_FALSE(IsWindowVisible(h));
         EXPECT_FALSE(IsWindowEnabled(h));

@@ -87,7 +87,7 @@ int timerMessagesWithin(int ms, HWND window) {
     int count = 0;
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0 && !(msg.message == kStop && !msg.hwnd))
-        count += msg.message == w32::kTimerMessage && msg.hwnd == window;
+        count += msg.message == WM_TIMER && msg.hwnd == window;
     return count;
 }
 
@@ -104,7 +104,7 @@ TEST(MessageLoop, ATimerRanksBelowPostedMessagesAndEndsWithItsWindow) {
     ASSERT_GT(GetMessageA(&msg, nullptr, 0, 0), 0);
     EXPECT_EQ(msg.message, UINT(WM_USER + 8)) << "posted after the timer came due, and still first";
     ASSERT_GT(GetMessageA(&msg, nullptr, 0, 0), 0);
-    EXPECT_EQ(msg.message, w32::kTimerMessage);
+    EXPECT_EQ(msg.message, WM_TIMER);
     EXPECT_EQ(msg.hwnd, window);
     EXPECT_EQ(msg.wParam, WPARAM(5));
     EXPECT_GT(timerMessagesWithin(100, window), 0) << "it goes on";

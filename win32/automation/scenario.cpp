@@ -432,15 +432,7 @@ bool isSetupWord(const std::string &word) { return word == "hide-resource" || wo
 }  // namespace
 
 std::optional<int> resourceType(std::string_view word) {
-    struct Named {
-        const char *name;
-        int type;
-    };
-    static const Named kTypes[] = {{"CURSOR", 1}, {"BITMAP", 2}, {"ICON", 3}, {"MENU", 4}, {"DIALOG", 5},
-                                   {"STRING", 6}, {"ACCELERATOR", 9}, {"GROUP_CURSOR", 12},
-                                   {"GROUP_ICON", 14}, {"VERSION", 16}, {"MANIFEST", 24}};
-    for (const Named &n : kTypes)
-        if (word == n.name) return n.type;
+    if (int named = w32::resourceTypeNamed(word)) return named;
     auto value = number(word);
     if (value && *value > 0 && *value <= 0xFFFF) return int(*value);
     return std::nullopt;

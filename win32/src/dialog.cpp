@@ -1,6 +1,7 @@
 // The dialog class "#32770" and dialogs made from templates: CreateDialogParamA, DialogBoxParamA,
 // EndDialog, the dialog procedure's default processing and the dialog-item calls.
 #include "dialog.h"
+#include "win32_values.h"
 #include "dlgtemplate.h"
 #include "layer.h"
 
@@ -13,7 +14,6 @@ namespace w32 {
 namespace {
 
 constexpr LPCSTR kDialogClass = "#32770";
-constexpr DWORD kErrorControlIdNotFound = 1421;
 
 // Messages whose result is what the dialog procedure returns; for the others a procedure that
 // handled the message leaves its result in DWLP_MSGRESULT.
@@ -141,7 +141,7 @@ bool createControls(HWND hwnd, const DialogTemplate &t, HINSTANCE instance, HFON
 // for DialogBoxParamA to show; a modeless one is shown when its template says WS_VISIBLE.
 HWND createDialog(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC proc, LPARAM param, bool modal) {
     if (!instance) instance = programInstance();
-    std::optional<QByteArray> bytes = findResource(instance, MAKEINTRESOURCEA(5), name);
+    std::optional<QByteArray> bytes = findResource(instance, RT_DIALOG, name);
     if (!bytes) return nullptr;  // findResource has set the last error
     std::optional<DialogTemplate> parsed = parseDialogTemplate(*bytes);
     if (!parsed) {
@@ -384,7 +384,7 @@ HWND WINAPI GetDlgItem(HWND dialog, int id) {
     if (!dlg) return nullptr;
     Window *item = dialogItem(dlg, id);
     if (!item) {
-        SetLastError(kErrorControlIdNotFound);
+        SetLastError(ERROR_CONTROL_ID_NOT_FOUND);
         return nullptr;
     }
     return item->handle;

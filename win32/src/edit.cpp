@@ -2,6 +2,7 @@
 // reported with EN_CHANGE, ES_UPPERCASE / ES_NUMBER filtering, CR LF text); the editor that shows
 // the text sits behind EditView.
 #include "layer.h"
+#include "win32_values.h"
 #include "edit_view.h"
 #include "input.h"
 
@@ -17,8 +18,6 @@ namespace {
 constexpr int kNoLimit = std::numeric_limits<int>::max();
 // What an edit takes from typing and pasting until EM_LIMITTEXT says otherwise, as on Windows.
 constexpr int kDefaultLimit = 32767;
-// Keeps the selection drawn while the edit has no focus.
-constexpr DWORD kNoHideSelection = 0x0100;  // ES_NOHIDESEL
 
 struct EditState : ControlState {
     std::unique_ptr<EditView> view;
@@ -84,7 +83,7 @@ QWidget *makeEditWidget(Window &w, QWidget *parentWidget) {
     options.sunken = w.exStyle & WS_EX_CLIENTEDGE;
     options.border = w.style & WS_BORDER;
     options.password = !options.multiLine && (w.style & ES_PASSWORD);
-    options.hideSelection = !(w.style & kNoHideSelection);
+    options.hideSelection = !(w.style & ES_NOHIDESEL);
     if (w.style & ES_CENTER) options.alignment = Qt::AlignHCenter;
     else if (w.style & ES_RIGHT) options.alignment = Qt::AlignRight;
 

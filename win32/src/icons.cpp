@@ -1,6 +1,7 @@
 // Icons, cursors and image lists: HICON records decoded from RT_GROUP_ICON and RT_ICON resources,
 // the system's stock icons and cursors, and the image lists that copy icons' pixels.
 #include "handletable.h"
+#include "win32_values.h"
 #include "byte_reader.h"
 #include "layer.h"
 
@@ -35,10 +36,6 @@ struct ImageListRecord {
 namespace {
 
 constexpr DWORD kErrorInvalidCursorHandle = 1402;  // what Windows reports for a bad icon handle
-constexpr int kTypeIcon = 3;         // RT_ICON
-constexpr int kTypeGroupIcon = 14;   // RT_GROUP_ICON
-constexpr int kTypeBitmap = 2;       // RT_BITMAP
-constexpr int kTypeGroupCursor = 12; // RT_GROUP_CURSOR
 constexpr int kLargeIconSize = 32;   // SM_CXICON at 96 DPI
 
 HandleTable<IconRecord> &icons() {
@@ -160,7 +157,7 @@ struct GroupImage {
 
 // The images of an icon group, in directory order; empty (last error set) when the group is missing.
 std::vector<GroupImage> loadGroup(HINSTANCE instance, LPCSTR name) {
-    const auto group = findResource(instance, MAKEINTRESOURCEA(kTypeGroupIcon), name);
+    const auto group = findResource(instance, RT_GROUP_ICON, name);
     if (!group)
         return {};
     std::vector<GroupImage> images;
@@ -171,7 +168,7 @@ std::vector<GroupImage> loadGroup(HINSTANCE instance, LPCSTR name) {
             const qsizetype e = 6 + 14 * i;
             const int bitCount = static_cast<int>(readLE(g, e + 6, 2));
             const int id = static_cast<int>(readLE(g, e + 12, 2));
-            const auto data = findResource(instance, MAKEINTRESOURCEA(kTypeIcon), MAKEINTRESOURCEA(id));
+            const auto data = findResource(instance, RT_ICON, MAKEINTRESOURCEA(id));
             if (!data)
                 continue;
             QImage image = decodeIconImage(*data);
@@ -410,7 +407,7 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
         return stockCursor(static_cast<int>(reinterpret_cast<uintptr_t>(name)));
     }
     // The program has no cursor resources; the lookup sets the error Windows would report.
-    if (findResource(instance, MAKEINTRESOURCEA(kTypeGroupCursor), name))
+    if (findResource(instance, RT_GROUP_CURSOR, name))
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
     return nullptr;
 }
@@ -431,7 +428,7 @@ HANDLE WINAPI LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int
         return LoadCursorA(instance, name);
     case IMAGE_BITMAP:
         // Bitmaps are not supported; without such resources the lookup reports the missing type.
-        if (findResource(instance, MAKEINTRESOURCEA(kTypeBitmap), name))
+        if (findResource(instance, RT_BITMAP, name))
             SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
         return nullptr;
     default:

@@ -14,6 +14,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include "win32_values.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -166,16 +167,6 @@ void replayInput(const MSG &msg);
 const QEvent *storedEvent(const MSG &msg);
 Qt::KeyboardModifiers modifiersOf(const MSG &msg);
 
-// Virtual-key codes, in wParam of WM_KEYDOWN / WM_KEYUP / WM_SYSKEYDOWN.
-enum : WPARAM {
-    VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
-    VK_MENU = 0x12, VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22,
-    VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28,
-    VK_INSERT = 0x2D, VK_DELETE = 0x2E, VK_F4 = 0x73, VK_F10 = 0x79
-};
-// WM_SYSCOMMAND's request for the menu bar: lParam 0 makes the bar active for the keyboard (F10, a
-// lone Alt), a character opens the popup with that access key.
-constexpr WPARAM kSysCommandKeyMenu = 0xF100;  // SC_KEYMENU
 // Whether the Alt key was pressed and released with no other key or click in between, as the key-up
 // of that Alt is read; the queue notes every input message it hands out.
 void noteInputForMenu(const MSG &msg);
@@ -190,7 +181,6 @@ void wakeLoop();
 // Window timers (timer.cpp), for the controls' own use: WM_TIMER with the timer's id in wParam,
 // handed out by GetMessageA only when no other message waits. Setting a timer again restarts it;
 // a window's timers end with the window.
-constexpr UINT kTimerMessage = 0x0113;  // WM_TIMER
 void setTimer(HWND hwnd, UINT_PTR id, int milliseconds);
 void killTimer(HWND hwnd, UINT_PTR id);
 void killTimersOf(HWND hwnd);

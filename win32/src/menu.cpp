@@ -1,6 +1,7 @@
 // Menu bars from classic RT_MENU resources: a QMenuBar whose items post WM_COMMAND to their window as
 // Windows' menu loop does, and opening a menu by its access key.
 #include "byte_reader.h"
+#include "win32_values.h"
 #include "input.h"
 #include "layer.h"
 
@@ -12,7 +13,6 @@
 namespace w32 {
 namespace {
 
-constexpr int kTypeMenu = 4;  // RT_MENU
 
 // Item flags of the classic format.
 constexpr WORD kGrayed = 0x0001;
@@ -87,7 +87,7 @@ bool openMenu(Window *w, QAction *title) {
 }  // namespace
 
 QMenuBar *buildMenuBar(Window *w, HINSTANCE instance, LPCSTR menuName) {
-    const auto data = findResource(instance, MAKEINTRESOURCEA(kTypeMenu), menuName);
+    const auto data = findResource(instance, RT_MENU, menuName);
     if (!data)
         return nullptr;
     ByteReader r(*data);

@@ -1,6 +1,7 @@
 // The thread's message queue: SendMessageA, PostMessageA, GetMessageA, TranslateMessage,
 // DispatchMessageA, DefWindowProcA and the modal loop that dialogs and message boxes share.
 #include "input.h"
+#include "win32_values.h"
 #include "layer.h"
 
 #include <QAbstractEventDispatcher>
@@ -76,7 +77,7 @@ LRESULT systemCommand(Window *w, WPARAM command, LPARAM lParam) {
         // The system menu's Close, as the close box: a request the window may refuse.
         send(w, WM_CLOSE, 0, 0);
         break;
-    case kSysCommandKeyMenu:
+    case SC_KEYMENU:
         if (lParam) {
             char c = char(lParam & 0xFF);
             QString key = fromAnsi(&c, 1);
@@ -254,7 +255,7 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return LRESULT(w->font);
     case WM_SYSCHAR:
         // Alt+letter opens the menu-bar popup with that access key.
-        if (Window *top = topLevelOf(w)) send(top, WM_SYSCOMMAND, kSysCommandKeyMenu, LPARAM(wParam & 0xFF));
+        if (Window *top = topLevelOf(w)) send(top, WM_SYSCOMMAND, SC_KEYMENU, LPARAM(wParam & 0xFF));
         return 0;
     case WM_SYSKEYDOWN:
         // A system key types nothing: the control under the focus never sees it.
@@ -265,7 +266,7 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SYSKEYUP:
         if ((wParam == VK_MENU && altReleasedAlone(currentDispatch())) ||
             (wParam == VK_F10 && !(modifiersOf(currentDispatch()) & Qt::AltModifier))) {
-            if (Window *top = topLevelOf(w)) send(top, WM_SYSCOMMAND, kSysCommandKeyMenu, 0);
+            if (Window *top = topLevelOf(w)) send(top, WM_SYSCOMMAND, SC_KEYMENU, 0);
         }
         return 0;
     default:

@@ -1,6 +1,7 @@
 // The program's resources: the .res image that the build compiles from res/quorbel.rc and embeds as the
 // Qt resource ":/quorbel.res", read as Windows reads a module's resource section; and LoadStringA.
 #include "byte_reader.h"
+#include "win32_values.h"
 #include "layer.h"
 
 #include <QFile>
@@ -14,7 +15,6 @@ namespace w32 {
 namespace {
 
 constexpr DWORD kErrorModuleNotFound = 126;  // ERROR_MOD_NOT_FOUND
-constexpr int kTypeString = 6;               // RT_STRING
 
 // A type or name as the .res file gives it: an ordinal, or a text that Windows compares without
 // regard to case (the resource compiler stores it in upper case).
@@ -184,7 +184,7 @@ int WINAPI LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int bufferMax)
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return 0;
     }
-    const auto block = findResource(instance, MAKEINTRESOURCEA(kTypeString), MAKEINTRESOURCEA((id >> 4) + 1));
+    const auto block = findResource(instance, RT_STRING, MAKEINTRESOURCEA((id >> 4) + 1));
     if (!block)
         return 0;
     const auto *p = reinterpret_cast<const unsigned char *>(block->constData());
@@ -218,3 +218,23 @@ int WINAPI LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int bufferMax)
         pos += 2 * count;
     }
 }
+
+namespace w32 {
+
+int resourceTypeNamed(std::string_view name) {
+    struct Named {
+        std::string_view name;
+        LPCSTR type;
+    };
+    static const Named kTypes[] = {{"CURSOR", RT_CURSOR},           {"BITMAP", RT_BITMAP},
+                                   {"ICON", RT_ICON},               {"MENU", RT_MENU},
+                                   {"DIALOG", RT_DIALOG},           {"STRING", RT_STRING},
+                                   {"ACCELERATOR", RT_ACCELERATOR}, {"GROUP_CURSOR", RT_GROUP_CURSOR},
+                                   {"GROUP_ICON", RT_GROUP_ICON},   {"VERSION", RT_VERSION},
+                                   {"MANIFEST", RT_MANIFEST}};
+    for (const Named &n : kTypes)
+        if (n.name == name) return ordinalOf(n.type);
+    return 0;
+}
+
+}  // namespace w32

@@ -1,5 +1,6 @@
 // Last error, system error texts, the clock, screen metrics and the work area.
 #include "layer.h"
+#include "win32_values.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -85,7 +86,7 @@ DWORD WINAPI FormatMessageA(DWORD flags, LPCVOID, DWORD messageId, DWORD, LPSTR 
         return DWORD(full.size());
     }
     if (size < full.size() + 1) {
-        SetLastError(122);  // ERROR_INSUFFICIENT_BUFFER
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
     std::memcpy(buffer, full.c_str(), full.size() + 1);

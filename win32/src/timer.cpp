@@ -3,6 +3,7 @@
 // out only when nothing else is waiting, so a button's release queued behind its press always
 // arrives before the press's timer.
 #include "layer.h"
+#include "win32_values.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -69,7 +70,7 @@ bool takeTimerMessage(MSG *out) {
     for (Timer &t : timers()) {
         if (!t.due) continue;
         t.due = false;
-        *out = MSG{t.hwnd, kTimerMessage, t.id, 0, 0, {0, 0}};
+        *out = MSG{t.hwnd, WM_TIMER, t.id, 0, 0, {0, 0}};
         return true;
     }
     return false;

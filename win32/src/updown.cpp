@@ -1,6 +1,7 @@
 // The "msctls_updown32" class: two arrow buttons that step a position within a range and, with
 // UDS_SETBUDDYINT, show it in a buddy window's text and read it back from there.
 #include "layer.h"
+#include "win32_values.h"
 
 #include <QElapsedTimer>
 #include <QMouseEvent>
@@ -356,7 +357,7 @@ LRESULT CALLBACK upDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         bool ok = readBuddy(w, s);
         return MAKELONG(static_cast<WORD>(s->position), ok ? 0 : 1);
     }
-    case kTimerMessage:
+    case WM_TIMER:
         if (wParam == kRepeatTimer) repeatStep(w, s);
         return 0;
     case WM_GETDLGCODE:
