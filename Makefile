@@ -47,7 +47,7 @@ screenshot: build
 	@ls screenshots/*.png
 
 bench: build
-	@cmake --build $(BUILD) --target benchmarks >/dev/null 2>&1 || true
+	@cmake --build $(BUILD) --target benchmarks >/dev/null
 	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b"; done
 
 clean:
