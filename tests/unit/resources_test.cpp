@@ -2,6 +2,7 @@
 // icons, manifest and version, read back from the embedded .res image with a small reader of the
 // test's own, and the resource finder's error codes.
 #include "layer.h"
+#include "quorbel_version.h"
 #include "resource.h"
 
 #include <QAction>
@@ -641,6 +642,22 @@ TEST(Manifest, AsksForCommonControls6) {
     EXPECT_EQ(controls, want);
 }
 
+TEST(Manifest, NamesTheProgramWithItsFileVersion) {
+    const QByteArray xml = resource(kRtManifest, 1);
+    ASSERT_FALSE(xml.isEmpty());
+    QXmlStreamReader reader(xml);
+    QString name, version;
+    while (!reader.atEnd() && name.isEmpty()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == QLatin1String("assemblyIdentity")) {
+            name = reader.attributes().value("name").toString();
+            version = reader.attributes().value("version").toString();
+        }
+    }
+    EXPECT_EQ(name, "Quorbel.Quorbel") << "the first identity is the program's own";
+    EXPECT_EQ(version, QUORBEL_FILE_VERSION);
+}
+
 // VS_VERSIONINFO: nodes of length, value length, type, key, value and children, DWORD-aligned.
 struct VersionInfo {
     uint32_t fileMS = 0, fileLS = 0, productMS = 0, productLS = 0;
@@ -680,19 +697,28 @@ void readVersionNode(const QByteArray &data, qsizetype start, int depth, Version
     }
 }
 
+// The version's text forms agree with its numbers, so the block's two halves cannot drift apart.
 TEST(Version, CarriesTheVersionsDescriptionAndProductName) {
     const QByteArray data = resource(kRtVersion, 1);
     ASSERT_FALSE(data.isEmpty());
     VersionInfo v;
     readVersionNode(data, 0, 0, v);
-    EXPECT_EQ(v.fileMS, 0x00010000u);
-    EXPECT_EQ(v.fileLS, 0x00010017u);
-    EXPECT_EQ(v.productMS, 0x00010000u);
-    EXPECT_EQ(v.productLS, 0x00010017u);
-    EXPECT_EQ(v.strings["FileDescription"], "Quorbel 1.0.1.23");
-    EXPECT_EQ(v.strings["ProductName"], "Quorbel 1.0.1");
-    EXPECT_EQ(v.strings["FileVersion"], "1.0.1.23");
-    EXPECT_EQ(v.strings["ProductVersion"], "1.0.1.23");
+    const uint32_t ms = QUORBEL_VERSION_MAJOR << 16 | QUORBEL_VERSION_MINOR;
+    const uint32_t ls = QUORBEL_VERSION_PATCH << 16 | QUORBEL_VERSION_BUILD;
+    EXPECT_EQ(v.fileMS, ms);
+    EXPECT_EQ(v.fileLS, ls);
+    EXPECT_EQ(v.productMS, ms);
+    EXPECT_EQ(v.productLS, ls);
+    const std::string product = std::to_string(QUORBEL_VERSION_MAJOR) + "." +
+                                std::to_string(QUORBEL_VERSION_MINOR) + "." +
+                                std::to_string(QUORBEL_VERSION_PATCH);
+    const std::string file = product + "." + std::to_string(QUORBEL_VERSION_BUILD);
+    EXPECT_EQ(product, QUORBEL_VERSION);
+    EXPECT_EQ(file, QUORBEL_FILE_VERSION);
+    EXPECT_EQ(v.strings["FileDescription"], "Quorbel " + file);
+    EXPECT_EQ(v.strings["ProductName"], "Quorbel " + product);
+    EXPECT_EQ(v.strings["FileVersion"], file);
+    EXPECT_EQ(v.strings["ProductVersion"], file);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "program_env.h"
 
 #include "paramdlg.h"
+#include "quorbel_version.h"
 
 #include <QClipboard>
 #include <QMessageBox>
@@ -144,6 +145,24 @@ TEST(Shell, ShiftPopUpOpensAtTheBottomLeftCornerOfItsButton) {
         EXPECT_GT(popup.right - popup.left, 0);
     }
     EXPECT_EQ(ShiftSettings.count, 1) << "Cancel stored nothing";
+}
+
+TEST(Shell, AboutBoxNamesTheProgramsVersion) {
+    std::string program;
+    INT_PTR result = 0;
+    testenv::whileModal(
+        [&] {
+            result = DialogBoxParamA(w32::programInstance(), MAKEINTRESOURCEA(IDD_ABOUT),
+                                     testenv::g_main, AboutDlgProc, 0);
+        },
+        [&] {
+            ASSERT_FALSE(w32::modalStack().empty());
+            HWND dialog = w32::modalStack().back()->handle;
+            program = text(dialog, IDC_ABOUT_PROGRAM);
+            SendDlgItemMessageA(dialog, IDOK, BM_CLICK, 0, 0);
+        });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(program, "Quorbel " QUORBEL_VERSION "\nCalculator for integers of any size.");
 }
 
 // ---- Long numbers fit the edit boxes -------------------------------------------------------------
