@@ -204,6 +204,45 @@ TEST(Fields, ConvertFieldBaseCaptionsAnUnconvertedTextInTheNewRadix) {
     }
 }
 
+// ---- The field table's identifiers, from a control back to its field ----------------------------
+
+struct FieldIds {
+    int field, edit, frame, hex, dec, bin;
+};
+const FieldIds kFieldIds[] = {
+    {FIELD_FIRST, IDC_EDIT_FIRST, IDC_FRAME_FIRST, IDC_FIRST_HEX, IDC_FIRST_DEC, IDC_FIRST_BIN},
+    {FIELD_SECOND, IDC_EDIT_SECOND, IDC_FRAME_SECOND, IDC_SECOND_HEX, IDC_SECOND_DEC, IDC_SECOND_BIN},
+    {FIELD_RESULT, IDC_EDIT_RESULT, IDC_FRAME_RESULT, IDC_RESULT_HEX, IDC_RESULT_DEC, IDC_RESULT_BIN},
+};
+
+// Every identifier around the table, each kind asked of every other: only the template's own
+// controls lead back to a field, and each to its own.
+TEST(Fields, EachControlLeadsBackToItsFieldAndNothingElseDoes) {
+    for (int id = 900; id <= 1600; ++id) {
+        int edit = 0, frame = 0, radio = 0, radix = 0, frameOfEdit = 0;
+        for (const FieldIds &f : kFieldIds) {
+            if (id == f.edit) edit = f.field, frameOfEdit = f.frame;
+            if (id == f.frame) frame = f.field;
+            if (id == f.hex) radio = f.field, radix = 16;
+            if (id == f.dec) radio = f.field, radix = 10;
+            if (id == f.bin) radio = f.field, radix = 2;
+        }
+        SCOPED_TRACE(id);
+        EXPECT_EQ(FieldOfEdit(id), edit);
+        EXPECT_EQ(FrameOfEdit(id), frameOfEdit);
+        EXPECT_EQ(FieldOfFrame(id), frame);
+        EXPECT_EQ(FieldOfRadio(id), radio);
+        EXPECT_EQ(RadixOfRadio(id), radix);
+    }
+    for (const FieldIds &f : kFieldIds) {
+        EXPECT_EQ(FieldEditId(f.field), f.edit);
+        EXPECT_EQ(FieldFrameId(f.field), f.frame);
+        EXPECT_EQ(FieldRadioId(f.field, 16), f.hex);
+        EXPECT_EQ(FieldRadioId(f.field, 10), f.dec);
+        EXPECT_EQ(FieldRadioId(f.field, 2), f.bin);
+    }
+}
+
 // ---- Long numbers: outcomes checked by residues computed straight from the digit strings ----------
 
 const uint64_t kPrimes[] = {1000000007ULL, 998244353ULL, 2305843009213693951ULL /* 2^61 - 1 */};
