@@ -291,7 +291,8 @@ protected:
 };
 
 TEST_F(LongNumbers, ProductOfHundredThousandDigitNumbers) {
-    std::string a = randomDigits(rng_, 100000), b = "-" + randomDigits(rng_, 100000);
+    std::string a = randomDigits(rng_, 100000), b = "-";
+    b += randomDigits(rng_, 100000);  // appended: "-" + ... trips GCC 12's -Wrestrict at -O3
     std::string product = run(OP_MUL, a, b);
     ASSERT_EQ(product[0], '-');
     EXPECT_TRUE(product.size() == 200000 || product.size() == 200001) << product.size();

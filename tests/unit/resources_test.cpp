@@ -54,8 +54,9 @@ struct Bytes {
     std::u16string szOrOrd() {
         const qsizetype start = pos;
         if (u16() == 0xFFFF) {
-            const std::string n = "#" + std::to_string(u16());
-            return std::u16string(n.begin(), n.end());
+            std::u16string n = u"#";
+            for (char c : std::to_string(u16())) n.push_back(char16_t(c));
+            return n;
         }
         pos = start;
         return text();

@@ -205,11 +205,18 @@ QImage scaledTo(const QImage &image, QSize size) {
     return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
 }
 
+// "#n", appended to rather than inserted before: "#" + ... trips GCC 12's -Wrestrict at -O3.
+std::string ordinalKey(unsigned long ordinal) {
+    std::string key = "#";
+    key += std::to_string(ordinal);
+    return key;
+}
+
 std::string nameKeyOf(LPCSTR name) {
     if (IS_INTRESOURCE(name))
-        return "#" + std::to_string(reinterpret_cast<uintptr_t>(name));
+        return ordinalKey(reinterpret_cast<uintptr_t>(name));
     if (name[0] == '#')
-        return "#" + std::to_string(std::strtoul(name + 1, nullptr, 10));
+        return ordinalKey(std::strtoul(name + 1, nullptr, 10));
     return toAnsi(fromAnsi(name).toUpper());
 }
 
