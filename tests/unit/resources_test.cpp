@@ -170,15 +170,16 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(FindResource, HiddenResourcesAreMissingUntilRestored) {
-    w32::hideResource(kRtDialog, IDD_PANEL);
-    w32::hideResource(kRtAccelerator, IDA_MAIN);  // the only one of its type
+    testenv::HiddenResources hidden;
+    hidden.hide(kRtDialog, IDD_PANEL);
+    hidden.hide(kRtAccelerator, IDA_MAIN);  // the only one of its type
     SetLastError(0);
     EXPECT_FALSE(w32::findResource(nullptr, MAKEINTRESOURCEA(kRtDialog), MAKEINTRESOURCEA(IDD_PANEL)));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
     EXPECT_FALSE(w32::findResource(nullptr, MAKEINTRESOURCEA(kRtAccelerator), MAKEINTRESOURCEA(IDA_MAIN)));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_TYPE_NOT_FOUND));
     EXPECT_FALSE(resource(kRtDialog, IDD_ABOUT).isEmpty()) << "only the hidden one goes";
-    w32::restoreHiddenResources();
+    hidden.restore();
     EXPECT_FALSE(resource(kRtDialog, IDD_PANEL).isEmpty());
     EXPECT_FALSE(resource(kRtAccelerator, IDA_MAIN).isEmpty());
 }
