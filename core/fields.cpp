@@ -5,13 +5,56 @@
 #include <stdlib.h>
 #include <string.h>
 
-// Field names in frame order; a frame's name is entry frameId - 1501.
+// Field names by field index, first number to result.
 static const char *const kFieldNames[3] = {"first number", "second number", "result"};
+
+// The radixes a field's radio buttons select, in the buttons' order.
+static const int kRadixes[3] = {16, 10, 2};
+
+int FieldOfEdit(int editId)
+{
+    for (int field = FIELD_FIRST; field <= FIELD_RESULT; ++field)
+        if (FieldEditId(field) == editId)
+            return field;
+    return 0;
+}
+
+int FieldOfFrame(int frameId)
+{
+    for (int field = FIELD_FIRST; field <= FIELD_RESULT; ++field)
+        if (FieldFrameId(field) == frameId)
+            return field;
+    return 0;
+}
+
+int FieldOfRadio(int radioId)
+{
+    for (int field = FIELD_FIRST; field <= FIELD_RESULT; ++field)
+        for (int i = 0; i < 3; ++i)
+            if (FieldRadioId(field, kRadixes[i]) == radioId)
+                return field;
+    return 0;
+}
+
+int FrameOfEdit(int editId)
+{
+    int field = FieldOfEdit(editId);
+    return field != 0 ? FieldFrameId(field) : 0;
+}
+
+int RadixOfRadio(int radioId)
+{
+    for (int field = FIELD_FIRST; field <= FIELD_RESULT; ++field)
+        for (int i = 0; i < 3; ++i)
+            if (FieldRadioId(field, kRadixes[i]) == radioId)
+                return kRadixes[i];
+    return 0;
+}
 
 static const char *FieldName(int frameId)
 {
-    int index = frameId - 1501;
-    return (index >= 0 && index < 3) ? kFieldNames[index] : "";
+    int field = FieldOfFrame(frameId);
+    return field != 0 ? kFieldNames[field - 1] : "";
 }
 
 // The library reports 1 binary digit for zero, so zero is tested first.
@@ -87,7 +130,7 @@ int ConvertFieldBase(HWND panel, int editId, int oldRadix, int newRadix)
     } else {
         // The text stays, but from now on it is read in the new radix, where it may well be a
         // number ("19" is rejected in binary and is 25 in hex): the caption must say so.
-        UpdateFieldCaption(panel, editId, newRadix, editId + 500);
+        UpdateFieldCaption(panel, editId, newRadix, FrameOfEdit(editId));
     }
     mpz_clear(number);
     return newRadix;

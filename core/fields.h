@@ -13,8 +13,15 @@ inline int FieldEditId(int field) { return 1000 + field; }
 inline int FieldFrameId(int field) { return 1500 + field; }
 inline int FieldRadioId(int field, int radix) { return 1000 + 100 * field + radix; }
 
-// Supplied by the panel, which owns each field's DisplayBase (16, 10 or 2); field is 1, 2 or 3.
-int GetFieldBase(int field);
+// The other way, from a control to its field: each returns 0 for an identifier that is not the
+// named kind of control of a field, so a caller can test any identifier.
+int FieldOfEdit(int editId);
+int FieldOfFrame(int frameId);
+int FieldOfRadio(int radioId);
+// The frame of the edit box's field; 0 when editId is no field's edit box.
+int FrameOfEdit(int editId);
+// The DisplayBase a radio button selects, 16, 10 or 2; 0 when radioId is no field's radio button.
+int RadixOfRadio(int radioId);
 
 // Parses the edit box's text in radix 2, 10 or 16 into number. Returns 1 when the text was read and
 // accepted; 0 when it was empty, rejected, or could not be read, and number is then not to be used.
@@ -23,7 +30,7 @@ int ReadFieldNumber(HWND panel, int editId, int radix, mpz_t number);
 // Replaces the edit box's text with number in radix 2, 10 or 16; the caption is left alone.
 void WriteFieldNumber(HWND panel, const mpz_t number, int editId, int radix);
 
-// Writes "<name> (<bits> bits)" into the frame; frameId is 1501, 1502 or 1503.
+// Writes "<name> (<bits> bits)" into the frame; frameId is 1501, 1502 or 1503 (another gets no name).
 void WriteFieldCaption(HWND panel, int frameId, int bits);
 
 // The caption rule for a number just written into a field; returns the bit count shown.

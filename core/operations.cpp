@@ -2,6 +2,7 @@
 // the division-by-zero rule, and where each outcome and caption is written.
 #include "operations.h"
 
+#include "callbacks.h"
 #include "fields.h"
 
 #include <gmp.h>

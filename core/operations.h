@@ -9,9 +9,6 @@ enum {
     OP_ADD = 0, OP_SUB = 1, OP_MUL = 2, OP_DIV = 3, OP_MOD = 4, OP_AND = 5, OP_OR = 6, OP_XOR = 7
 };
 
-// Supplied by the application shell: the window title, the caption of the verdict boxes.
-const char *GetWindowTitle(void);
-
 // Combines the first and the second number (each read in its own radix, empty or rejected counting
 // as 0) and writes the outcome, or "division by zero", into the result with its caption.
 void DoBinaryOperation(HWND panel, int code);

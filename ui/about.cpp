@@ -1,6 +1,7 @@
 // The About box: the program's version and the arithmetic library it was actually linked with.
 #include "shell.h"
 
+#include "quorbel_version.h"
 #include "resource.h"
 
 #include <gmp.h>
@@ -26,7 +27,7 @@ INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
     switch (message) {
     case WM_INITDIALOG:
         SetDlgItemTextA(dialog, IDC_ABOUT_PROGRAM,
-                        "Quorbel 1.0.1\nCalculator for integers of any size.");
+                        "Quorbel " QUORBEL_VERSION "\nCalculator for integers of any size.");
         WriteLibraryText(dialog);
         return TRUE;
     case WM_COMMAND:

@@ -3,6 +3,7 @@
 // needed.
 #include "panel.h"
 
+#include "callbacks.h"
 #include "fields.h"
 #include "operations.h"
 #include "paramdlg.h"
@@ -22,6 +23,28 @@ int GetFieldBase(int field)
 }
 
 static void SetFieldBase(int field, int radix) { g_panel.fieldBase[field - 1] = radix; }
+
+// Each field's own buttons, at index field - 1.
+struct FieldButtons {
+    int shiftLeft, shiftRight, isPrime, shiftByCount;
+};
+static const FieldButtons kFieldButtons[3] = {
+    {IDC_FIRST_LSHIFT1, IDC_FIRST_RSHIFT1, IDC_FIRST_ISPRIME, IDC_FIRST_SHIFTN},
+    {IDC_SECOND_LSHIFT1, IDC_SECOND_RSHIFT1, IDC_SECOND_ISPRIME, IDC_SECOND_SHIFTN},
+    {IDC_RESULT_LSHIFT1, IDC_RESULT_RSHIFT1, IDC_RESULT_ISPRIME, IDC_RESULT_SHIFTN},
+};
+
+// The field whose own button id is, or 0 for any other identifier.
+static int FieldOfButton(int id)
+{
+    for (int field = FIELD_FIRST; field <= FIELD_RESULT; ++field) {
+        const FieldButtons *buttons = &kFieldButtons[field - 1];
+        if (id == buttons->shiftLeft || id == buttons->shiftRight || id == buttons->isPrime ||
+            id == buttons->shiftByCount)
+            return field;
+    }
+    return 0;
+}
 
 static BOOL OnInitDialog(HWND panel)
 {
@@ -48,13 +71,13 @@ static BOOL OnInitDialog(HWND panel)
     g_panel.arrowImages = ImageList_Create(16, 16, ILC_MASK | ILC_COLOR32, 1, 0);
     if (g_panel.arrowImages != NULL) {
         ImageList_ReplaceIcon(g_panel.arrowImages, -1, g_panel.arrowIcon);
-        static const int kShiftButtons[3] = {IDC_FIRST_SHIFTN, IDC_SECOND_SHIFTN, IDC_RESULT_SHIFTN};
         for (int i = 0; i < 3; ++i) {
             BUTTON_IMAGELIST images;
             images.himl = g_panel.arrowImages;
             images.margin.left = images.margin.top = images.margin.right = images.margin.bottom = 0;
             images.uAlign = BUTTON_IMAGELIST_ALIGN_RIGHT;
-            SendMessageA(GetDlgItem(panel, kShiftButtons[i]), BCM_SETIMAGELIST, 0, (LPARAM)&images);
+            SendMessageA(GetDlgItem(panel, kFieldButtons[i].shiftByCount), BCM_SETIMAGELIST, 0,
+                         (LPARAM)&images);
         }
     }
     return TRUE;
@@ -71,25 +94,24 @@ static void OnDestroy(void)
     g_panel.editFont = NULL;
 }
 
-// Buttons 1029 to 1037 come in threes per field: shift left by one, shift right by one, is prime.
-static void OnFieldButton(HWND panel, int id)
+static void OnShiftByCount(HWND panel, int id, int field)
 {
-    int field = (id - IDC_FIRST_LSHIFT1) / 3 + 1;
-    int role = (id - IDC_FIRST_LSHIFT1) % 3;
-    int edit = FieldEditId(field), radix = GetFieldBase(field);
-    if (role == 2)
-        TestFieldPrime(panel, edit, radix);
-    else
-        ShiftField(panel, edit, radix, role == 0 ? 1 : 0, FieldFrameId(field), 1);
-}
-
-static void OnShiftByCount(HWND panel, int id)
-{
-    int field = id - IDC_FIRST_SHIFTN + 1;
     if (AskShiftCount(panel, id) != IDOK)
         return;
     ShiftField(panel, FieldEditId(field), GetFieldBase(field), ShiftSettings.toRight == 0 ? 1 : 0,
                FieldFrameId(field), (unsigned long)ShiftSettings.count);
+}
+
+static void OnFieldButton(HWND panel, int id, int field)
+{
+    const FieldButtons *buttons = &kFieldButtons[field - 1];
+    int edit = FieldEditId(field), radix = GetFieldBase(field);
+    if (id == buttons->shiftByCount)
+        OnShiftByCount(panel, id, field);
+    else if (id == buttons->isPrime)
+        TestFieldPrime(panel, edit, radix);
+    else
+        ShiftField(panel, edit, radix, id == buttons->shiftLeft ? 1 : 0, FieldFrameId(field), 1);
 }
 
 static void OnRandom(HWND panel)
@@ -101,29 +123,19 @@ static void OnRandom(HWND panel)
                          RandomSettings.targetBase);
 }
 
-// A radix radio button is 1000 + 100 * field + radix; returns its field, or 0 for any other id.
-static int RadioField(int id)
-{
-    int field = (id - 1000) / 100, radix = id % 100;
-    if (id < 1000 || field < FIELD_FIRST || field > FIELD_RESULT)
-        return 0;
-    return (radix == 16 || radix == 10 || radix == 2) ? field : 0;
-}
-
 static void OnCommand(HWND panel, int id, int code)
 {
-    if (id >= IDC_EDIT_FIRST && id <= IDC_EDIT_RESULT) {
+    if (FieldOfEdit(id) != 0) {
         // Only the user's edits notify: the program's own texts never come back here.
         if (code == EN_CHANGE)
-            UpdateFieldCaption(panel, id, GetFieldBase(id - 1000), id + 500);
-    } else if (id >= IDC_FIRST_LSHIFT1 && id <= IDC_RESULT_ISPRIME) {
-        OnFieldButton(panel, id);
-    } else if (id >= IDC_FIRST_SHIFTN && id <= IDC_RESULT_SHIFTN) {
-        OnShiftByCount(panel, id);
-    } else if (RadioField(id) != 0) {
+            UpdateFieldCaption(panel, id, GetFieldBase(FieldOfEdit(id)), FrameOfEdit(id));
+    } else if (FieldOfButton(id) != 0) {
+        OnFieldButton(panel, id, FieldOfButton(id));
+    } else if (FieldOfRadio(id) != 0) {
         // The new radix is stored only after the conversion, which reads the text in the old one.
-        int field = RadioField(id);
-        SetFieldBase(field, ConvertFieldBase(panel, FieldEditId(field), GetFieldBase(field), id % 100));
+        int field = FieldOfRadio(id);
+        SetFieldBase(field,
+                     ConvertFieldBase(panel, FieldEditId(field), GetFieldBase(field), RadixOfRadio(id)));
     } else if (id >= IDC_OP_ADD && id <= IDC_OP_XOR) {
         DoBinaryOperation(panel, id - IDC_OP_ADD);
     } else if (id == IDC_RANDOM) {

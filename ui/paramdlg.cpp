@@ -2,6 +2,7 @@
 // confirmed only on OK, so Cancel, Escape and the close box leave the remembered settings alone.
 #include "paramdlg.h"
 
+#include "callbacks.h"
 #include "fields.h"
 #include "resource.h"
 #include "shell.h"

@@ -2,7 +2,7 @@
 // placement on the desktop, and the one error report of a failed start.
 #include "shell.h"
 
-#include "operations.h"
+#include "callbacks.h"
 #include "panel.h"
 #include "resource.h"
 

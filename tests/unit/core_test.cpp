@@ -32,6 +32,12 @@ extern "C" void *__wrap_malloc(size_t size) {
     return __real_malloc(size);
 }
 
+// Failures asked for and not yet used up end with the test that asked for them.
+struct FailingMallocs {
+    ~FailingMallocs() { g_failingMallocs = 0; }
+    void next(int count) { g_failingMallocs = count; }
+};
+
 namespace {
 
 std::string lower(std::string s) {
@@ -125,13 +131,14 @@ TEST(Fields, AFieldWhoseTextCannotBeBufferedCountsAsEmpty) {
     setText(1002, "ff");
     mpz_t n;
     mpz_init_set_ui(n, 42);
-    g_failingMallocs = 1;
+    FailingMallocs failing;
+    failing.next(1);
     EXPECT_EQ(ReadFieldNumber(panel(), 1002, 16, n), 0);
     EXPECT_EQ(mpz_cmp_ui(n, 42), 0) << "nothing is read into a missing buffer";
-    g_failingMallocs = 1;
+    failing.next(1);
     EXPECT_EQ(UpdateFieldCaption(panel(), 1002, 16, 1502), 0);
     EXPECT_EQ(text(panel(), 1502), "second number (0 bits)");
-    g_failingMallocs = 0;
+    failing.next(0);
     EXPECT_EQ(ReadFieldNumber(panel(), 1002, 16, n), 1);
     EXPECT_EQ(mpz_cmp_ui(n, 255), 0);
     mpz_clear(n);
@@ -204,6 +211,45 @@ TEST(Fields, ConvertFieldBaseCaptionsAnUnconvertedTextInTheNewRadix) {
     }
 }
 
+// ---- The field table's identifiers, from a control back to its field ----------------------------
+
+struct FieldIds {
+    int field, edit, frame, hex, dec, bin;
+};
+const FieldIds kFieldIds[] = {
+    {FIELD_FIRST, IDC_EDIT_FIRST, IDC_FRAME_FIRST, IDC_FIRST_HEX, IDC_FIRST_DEC, IDC_FIRST_BIN},
+    {FIELD_SECOND, IDC_EDIT_SECOND, IDC_FRAME_SECOND, IDC_SECOND_HEX, IDC_SECOND_DEC, IDC_SECOND_BIN},
+    {FIELD_RESULT, IDC_EDIT_RESULT, IDC_FRAME_RESULT, IDC_RESULT_HEX, IDC_RESULT_DEC, IDC_RESULT_BIN},
+};
+
+// Every identifier around the table, each kind asked of every other: only the template's own
+// controls lead back to a field, and each to its own.
+TEST(Fields, EachControlLeadsBackToItsFieldAndNothingElseDoes) {
+    for (int id = 900; id <= 1600; ++id) {
+        int edit = 0, frame = 0, radio = 0, radix = 0, frameOfEdit = 0;
+        for (const FieldIds &f : kFieldIds) {
+            if (id == f.edit) edit = f.field, frameOfEdit = f.frame;
+            if (id == f.frame) frame = f.field;
+            if (id == f.hex) radio = f.field, radix = 16;
+            if (id == f.dec) radio = f.field, radix = 10;
+            if (id == f.bin) radio = f.field, radix = 2;
+        }
+        SCOPED_TRACE(id);
+        EXPECT_EQ(FieldOfEdit(id), edit);
+        EXPECT_EQ(FrameOfEdit(id), frameOfEdit);
+        EXPECT_EQ(FieldOfFrame(id), frame);
+        EXPECT_EQ(FieldOfRadio(id), radio);
+        EXPECT_EQ(RadixOfRadio(id), radix);
+    }
+    for (const FieldIds &f : kFieldIds) {
+        EXPECT_EQ(FieldEditId(f.field), f.edit);
+        EXPECT_EQ(FieldFrameId(f.field), f.frame);
+        EXPECT_EQ(FieldRadioId(f.field, 16), f.hex);
+        EXPECT_EQ(FieldRadioId(f.field, 10), f.dec);
+        EXPECT_EQ(FieldRadioId(f.field, 2), f.bin);
+    }
+}
+
 // ---- Long numbers: outcomes checked by residues computed straight from the digit strings ----------
 
 const uint64_t kPrimes[] = {1000000007ULL, 998244353ULL, 2305843009213693951ULL /* 2^61 - 1 */};
@@ -236,11 +282,11 @@ std::string randomDigits(std::mt19937_64 &rng, size_t count) {
 class LongNumbers : public ::testing::Test {
 protected:
     void SetUp() override {
-        seed_ = std::random_device{}();
-        std::printf("LongNumbers seed %u\n", seed_);
+        seed_ = testenv::testSeed("LongNumbers");
         rng_.seed(seed_);
         testenv::setAllBases(10);
     }
+    void TearDown() override { testenv::setAllBases(16); }  // as the panel opens
     std::string run(int code, const std::string &a, const std::string &b) {
         setText(1001, a);
         setText(1002, b);
@@ -252,7 +298,8 @@ protected:
 };
 
 TEST_F(LongNumbers, ProductOfHundredThousandDigitNumbers) {
-    std::string a = randomDigits(rng_, 100000), b = "-" + randomDigits(rng_, 100000);
+    std::string a = randomDigits(rng_, 100000), b = "-";
+    b += randomDigits(rng_, 100000);  // appended: "-" + ... trips GCC 12's -Wrestrict at -O3
     std::string product = run(OP_MUL, a, b);
     ASSERT_EQ(product[0], '-');
     EXPECT_TRUE(product.size() == 200000 || product.size() == 200001) << product.size();
@@ -312,8 +359,9 @@ TEST(Random, TheDrawIsTheGeneratorsSeededWithTheClocksLowHalf) {
         {0, 16, 1, 10},
         {132000000000000000ULL, 65535, 2, 16},
     };
+    testenv::FixedClock clock(0);
     for (auto &c : cases) {
-        w32::setFixedSystemTime(c.clock);
+        clock.set(c.clock);
         setText(1000 + c.field, "untouched?");
         GenerateRandomNumber(panel(), c.bits, 0, 1000 + c.field, 1500 + c.field, c.radix);
         std::string expected = expectedDraw(uint32_t(c.clock), c.bits, c.radix);
@@ -324,15 +372,15 @@ TEST(Random, TheDrawIsTheGeneratorsSeededWithTheClocksLowHalf) {
         mpz_clear(n);
         EXPECT_EQ(captionBits(text(panel(), 1500 + c.field)), bits);
     }
-    w32::setFixedSystemTime(std::nullopt);
 }
 
 TEST(Random, OnlyTheTargetFieldChanges) {
     setText(1001, "first"); setText(1501, "c1");
     setText(1002, "second"); setText(1502, "c2");
-    w32::setFixedSystemTime(99);
-    GenerateRandomNumber(panel(), 128, 0, 1003, 1503, 16);
-    w32::setFixedSystemTime(std::nullopt);
+    {
+        testenv::FixedClock clock(99);
+        GenerateRandomNumber(panel(), 128, 0, 1003, 1503, 16);
+    }
     EXPECT_EQ(lower(text(panel(), 1001)), "first");
     EXPECT_EQ(lower(text(panel(), 1002)), "second");
     EXPECT_EQ(text(panel(), 1501), "c1");
@@ -344,15 +392,15 @@ TEST(Random, OnlyTheTargetFieldChanges) {
 TEST(Random, A256BitDrawHasAllItsBitsAboutHalfTheTime) {
     const int runs = 400;
     int full = 0, oneShort = 0;
+    testenv::FixedClock clock(0);
     for (int i = 0; i < runs; ++i) {
-        w32::setFixedSystemTime(0x1000000ULL + uint64_t(i) * 7919);
+        clock.set(0x1000000ULL + uint64_t(i) * 7919);
         GenerateRandomNumber(panel(), 256, 0, 1001, 1501, 16);
         int bits = captionBits(text(panel(), 1501));
         ASSERT_LE(bits, 256);
         full += bits == 256;
         oneShort += bits == 255;
     }
-    w32::setFixedSystemTime(std::nullopt);
     EXPECT_GT(full, runs * 40 / 100);
     EXPECT_LT(full, runs * 60 / 100);
     EXPECT_GT(oneShort, runs * 15 / 100);
@@ -367,8 +415,9 @@ bool isPrimeByTrialDivision(uint64_t n) {
 }
 
 TEST(Random, ThePrimeOptionGivesTheNextPrimeStrictlyAboveTheDraw) {
+    testenv::FixedClock clock(0);
     for (uint32_t seed = 0; seed < 300; ++seed) {
-        w32::setFixedSystemTime(seed);
+        clock.set(seed);
         GenerateRandomNumber(panel(), 16, 1, 1002, 1502, 10);
         uint64_t draw = std::stoull(expectedDraw(seed, 16, 10));
         uint64_t next = draw + 1;
@@ -390,12 +439,11 @@ TEST(Random, ThePrimeOptionGivesTheNextPrimeStrictlyAboveTheDraw) {
     };
     for (auto &c : cases) {
         ASSERT_EQ(expectedDraw(c.seed, 16, 10), std::to_string(c.draw)) << "seed " << c.seed;
-        w32::setFixedSystemTime(c.seed);
+        clock.set(c.seed);
         GenerateRandomNumber(panel(), 16, 1, 1002, 1502, 10);
         EXPECT_EQ(text(panel(), 1002), c.outcome) << "seed " << c.seed;
         EXPECT_EQ(text(panel(), 1502), c.caption);
     }
-    w32::setFixedSystemTime(std::nullopt);
 }
 
 }  // namespace

@@ -253,9 +253,7 @@ TEST(TemplateReader, DamagedHeadersFail) {
 
 // Random damage must never read out of bounds (the sanitizer build checks) nor hang.
 TEST(TemplateReader, RandomDamageNeverCrashes) {
-    unsigned seed = std::random_device{}();
-    std::printf("RandomDamageNeverCrashes seed %u\n", seed);
-    std::mt19937 rng(seed);
+    std::mt19937 rng(testenv::testSeed("RandomDamageNeverCrashes"));
     QByteArray original = templateBytes(IDD_RANDOM);
     ASSERT_FALSE(original.isEmpty());
     for (int round = 0; round < 2000; ++round) {

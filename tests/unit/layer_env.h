@@ -10,7 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <random>
 
 namespace testenv {
 
@@ -28,6 +34,62 @@ public:
 private:
     std::unique_ptr<w32::LayerStartup> layer_;
 };
+
+// ---- Overrides of the layer, each undone by its guard's end --------------------------------------
+// A failed ASSERT returns from the test early; the guard still restores the layer, so the failure
+// stays in its own test whatever order the tests run in.
+
+class Guard {
+public:
+    Guard() = default;
+    Guard(const Guard &) = delete;
+    Guard &operator=(const Guard &) = delete;
+};
+
+// The clock GetSystemTimeAsFileTime reports, fixed until the guard ends.
+class FixedClock : Guard {
+public:
+    explicit FixedClock(uint64_t fileTime) { set(fileTime); }
+    ~FixedClock() { w32::setFixedSystemTime(std::nullopt); }
+    void set(uint64_t fileTime) { w32::setFixedSystemTime(fileTime); }
+};
+
+// The screen and work area the layer reports, until the guard ends.
+class FakeScreen : Guard {
+public:
+    FakeScreen(std::optional<QRect> screen, std::optional<QRect> workArea, bool workAreaFails) {
+        w32::setScreenOverride(screen, workArea, workAreaFails);
+    }
+    ~FakeScreen() { restore(); }
+    void restore() { w32::setScreenOverride(std::nullopt, std::nullopt, false); }
+};
+
+// Resources hidden from the finder until restore() or the guard's end.
+class HiddenResources : Guard {
+public:
+    HiddenResources() = default;
+    ~HiddenResources() { restore(); }
+    void hide(int type, int id) { w32::hideResource(type, id); }
+    void restore() { w32::restoreHiddenResources(); }
+};
+
+// The idle hook of every message loop, removed at reset() or the guard's end.
+class IdleHook : Guard {
+public:
+    explicit IdleHook(std::function<void()> hook) { w32::setIdleHook(std::move(hook)); }
+    ~IdleHook() { reset(); }
+    void reset() { w32::setIdleHook(nullptr); }
+};
+
+// The seed of a test that draws random cases: QUORBEL_TEST_SEED when set, else a fresh one. It is
+// printed, so that a failing run can be replayed with QUORBEL_TEST_SEED=<seed>.
+inline unsigned testSeed(const char *test) {
+    const char *given = std::getenv("QUORBEL_TEST_SEED");
+    const unsigned seed = given && *given ? unsigned(std::strtoul(given, nullptr, 10)) : std::random_device{}();
+    std::printf("%s: seed %u (replay with QUORBEL_TEST_SEED=%u)\n", test, seed, seed);
+    std::fflush(stdout);
+    return seed;
+}
 
 // Runs a loop as the program's (translate, dispatch) until `stop` is read, posted to no window.
 inline void runLoopUntil(UINT stop) {

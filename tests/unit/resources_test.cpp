@@ -2,6 +2,7 @@
 // icons, manifest and version, read back from the embedded .res image with a small reader of the
 // test's own, and the resource finder's error codes.
 #include "layer.h"
+#include "quorbel_version.h"
 #include "resource.h"
 
 #include <QAction>
@@ -53,8 +54,9 @@ struct Bytes {
     std::u16string szOrOrd() {
         const qsizetype start = pos;
         if (u16() == 0xFFFF) {
-            const std::string n = "#" + std::to_string(u16());
-            return std::u16string(n.begin(), n.end());
+            std::u16string n = u"#";
+            for (char c : std::to_string(u16())) n.push_back(char16_t(c));
+            return n;
         }
         pos = start;
         return text();
@@ -168,15 +170,16 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(FindResource, HiddenResourcesAreMissingUntilRestored) {
-    w32::hideResource(kRtDialog, IDD_PANEL);
-    w32::hideResource(kRtAccelerator, IDA_MAIN);  // the only one of its type
+    testenv::HiddenResources hidden;
+    hidden.hide(kRtDialog, IDD_PANEL);
+    hidden.hide(kRtAccelerator, IDA_MAIN);  // the only one of its type
     SetLastError(0);
     EXPECT_FALSE(w32::findResource(nullptr, MAKEINTRESOURCEA(kRtDialog), MAKEINTRESOURCEA(IDD_PANEL)));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
     EXPECT_FALSE(w32::findResource(nullptr, MAKEINTRESOURCEA(kRtAccelerator), MAKEINTRESOURCEA(IDA_MAIN)));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_TYPE_NOT_FOUND));
     EXPECT_FALSE(resource(kRtDialog, IDD_ABOUT).isEmpty()) << "only the hidden one goes";
-    w32::restoreHiddenResources();
+    hidden.restore();
     EXPECT_FALSE(resource(kRtDialog, IDD_PANEL).isEmpty());
     EXPECT_FALSE(resource(kRtAccelerator, IDA_MAIN).isEmpty());
 }
@@ -641,6 +644,22 @@ TEST(Manifest, AsksForCommonControls6) {
     EXPECT_EQ(controls, want);
 }
 
+TEST(Manifest, NamesTheProgramWithItsFileVersion) {
+    const QByteArray xml = resource(kRtManifest, 1);
+    ASSERT_FALSE(xml.isEmpty());
+    QXmlStreamReader reader(xml);
+    QString name, version;
+    while (!reader.atEnd() && name.isEmpty()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == QLatin1String("assemblyIdentity")) {
+            name = reader.attributes().value("name").toString();
+            version = reader.attributes().value("version").toString();
+        }
+    }
+    EXPECT_EQ(name, "Quorbel.Quorbel") << "the first identity is the program's own";
+    EXPECT_EQ(version, QUORBEL_FILE_VERSION);
+}
+
 // VS_VERSIONINFO: nodes of length, value length, type, key, value and children, DWORD-aligned.
 struct VersionInfo {
     uint32_t fileMS = 0, fileLS = 0, productMS = 0, productLS = 0;
@@ -680,19 +699,28 @@ void readVersionNode(const QByteArray &data, qsizetype start, int depth, Version
     }
 }
 
+// The version's text forms agree with its numbers, so the block's two halves cannot drift apart.
 TEST(Version, CarriesTheVersionsDescriptionAndProductName) {
     const QByteArray data = resource(kRtVersion, 1);
     ASSERT_FALSE(data.isEmpty());
     VersionInfo v;
     readVersionNode(data, 0, 0, v);
-    EXPECT_EQ(v.fileMS, 0x00010000u);
-    EXPECT_EQ(v.fileLS, 0x00010017u);
-    EXPECT_EQ(v.productMS, 0x00010000u);
-    EXPECT_EQ(v.productLS, 0x00010017u);
-    EXPECT_EQ(v.strings["FileDescription"], "Quorbel 1.0.1.23");
-    EXPECT_EQ(v.strings["ProductName"], "Quorbel 1.0.1");
-    EXPECT_EQ(v.strings["FileVersion"], "1.0.1.23");
-    EXPECT_EQ(v.strings["ProductVersion"], "1.0.1.23");
+    const uint32_t ms = QUORBEL_VERSION_MAJOR << 16 | QUORBEL_VERSION_MINOR;
+    const uint32_t ls = QUORBEL_VERSION_PATCH << 16 | QUORBEL_VERSION_BUILD;
+    EXPECT_EQ(v.fileMS, ms);
+    EXPECT_EQ(v.fileLS, ls);
+    EXPECT_EQ(v.productMS, ms);
+    EXPECT_EQ(v.productLS, ls);
+    const std::string product = std::to_string(QUORBEL_VERSION_MAJOR) + "." +
+                                std::to_string(QUORBEL_VERSION_MINOR) + "." +
+                                std::to_string(QUORBEL_VERSION_PATCH);
+    const std::string file = product + "." + std::to_string(QUORBEL_VERSION_BUILD);
+    EXPECT_EQ(product, QUORBEL_VERSION);
+    EXPECT_EQ(file, QUORBEL_FILE_VERSION);
+    EXPECT_EQ(v.strings["FileDescription"], "Quorbel " + file);
+    EXPECT_EQ(v.strings["ProductName"], "Quorbel " + product);
+    EXPECT_EQ(v.strings["FileVersion"], file);
+    EXPECT_EQ(v.strings["ProductVersion"], file);
 }
 
 }  // namespace

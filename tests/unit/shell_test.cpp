@@ -1,8 +1,10 @@
 // The shell, the panel's life and the pop-up's placement, for what a scenario cannot see: window
-// geometry, the centring rule on given screens, the error report's text, and freed handles.
+// geometry, the centring rule on given screens and the error report's text. The end of the main
+// window, and the handles it frees, is shell_end_test's: it takes the shell away from later tests.
 #include "program_env.h"
 
 #include "paramdlg.h"
+#include "quorbel_version.h"
 
 #include <QClipboard>
 #include <QMessageBox>
@@ -50,7 +52,7 @@ class Centring : public ::testing::TestWithParam<CenterCase> {};
 
 TEST_P(Centring, UsesTheWorkAreasRightAndBottomEdgesOnly) {
     const CenterCase &c = GetParam();
-    w32::setScreenOverride(c.screen, c.workArea, !c.workArea.has_value());
+    testenv::FakeScreen screen(c.screen, c.workArea, !c.workArea.has_value());
     HWND w = plainWindow(c.width, c.height);
     ASSERT_NE(w, nullptr);
     CenterWindow(w);
@@ -61,7 +63,6 @@ TEST_P(Centring, UsesTheWorkAreasRightAndBottomEdgesOnly) {
     EXPECT_EQ(r.bottom - r.top, c.height);
     EXPECT_TRUE(IsWindowVisible(w));
     DestroyWindow(w);
-    w32::setScreenOverride(std::nullopt, std::nullopt, false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Centring, ::testing::Values(
@@ -146,6 +147,24 @@ TEST(Shell, ShiftPopUpOpensAtTheBottomLeftCornerOfItsButton) {
     EXPECT_EQ(ShiftSettings.count, 1) << "Cancel stored nothing";
 }
 
+TEST(Shell, AboutBoxNamesTheProgramsVersion) {
+    std::string program;
+    INT_PTR result = 0;
+    testenv::whileModal(
+        [&] {
+            result = DialogBoxParamA(w32::programInstance(), MAKEINTRESOURCEA(IDD_ABOUT),
+                                     testenv::g_main, AboutDlgProc, 0);
+        },
+        [&] {
+            ASSERT_FALSE(w32::modalStack().empty());
+            HWND dialog = w32::modalStack().back()->handle;
+            program = text(dialog, IDC_ABOUT_PROGRAM);
+            SendDlgItemMessageA(dialog, IDOK, BM_CLICK, 0, 0);
+        });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(program, "Quorbel " QUORBEL_VERSION "\nCalculator for integers of any size.");
+}
+
 // ---- Long numbers fit the edit boxes -------------------------------------------------------------
 // Windows lets a user type or paste only 32,767 characters into an edit box until EM_LIMITTEXT
 // raises that; a longer number would be cut without a word. This layer starts without a limit, so
@@ -159,8 +178,15 @@ INT_PTR CALLBACK PanelWithDefaultLimit(HWND dialog, UINT message, WPARAM wParam,
     return PanelDlgProc(dialog, message, wParam, lParam);
 }
 
+// The second panel's life writes the panel record; the first panel's record comes back whatever
+// the test's outcome.
+struct KeepPanelState {
+    const PanelState saved = g_panel;
+    ~KeepPanelState() { g_panel = saved; }
+};
+
 TEST(Shell, PanelEditBoxesTakeNumbersLongerThanTheDefaultLimit) {
-    const PanelState first = g_panel;  // the second panel's life must not touch the first's record
+    KeepPanelState first;
     HWND second = CreateDialogParamA(w32::programInstance(), MAKEINTRESOURCE(IDD_PANEL),
                                      testenv::g_main, PanelWithDefaultLimit, 0);
     ASSERT_NE(second, nullptr);
@@ -172,7 +198,6 @@ TEST(Shell, PanelEditBoxesTakeNumbersLongerThanTheDefaultLimit) {
     }
     EXPECT_EQ(text(second, IDC_FRAME_FIRST), "first number (399999 bits)") << "7 and 99999 hex digits";
     DestroyWindow(second);
-    g_panel = first;
 }
 
 // ---- The error report ----------------------------------------------------------------------------
@@ -185,7 +210,7 @@ struct ShownBox {
 
 ShownBox reportFor(DWORD code, const char *function) {
     ShownBox shown;
-    w32::setIdleHook([&] {
+    testenv::IdleHook answerBox([&] {
         const w32::MessageBoxState *box = w32::currentMessageBox();
         if (!box) return;
         shown.text = box->text;
@@ -196,7 +221,6 @@ ShownBox reportFor(DWORD code, const char *function) {
     });
     SetLastError(code);
     ReportLastError(nullptr, function);
-    w32::setIdleHook(nullptr);
     return shown;
 }
 
@@ -213,34 +237,6 @@ TEST(Shell, ReportLastErrorWithoutASystemText) {
     ShownBox shown = reportFor(4000000000u, "Something");
     EXPECT_EQ(shown.count, 1);
     EXPECT_EQ(shown.text, "Something failed with error -294967296: unknown error");
-}
-
-// ---- The panel frees what it made ---------------------------------------------------------------
-// Last: it ends the shell's main window, and with it the panel.
-
-TEST(ShellZ, DestroyingTheMainWindowFreesThePanelsFontIconAndImageList) {
-    auto endMainWindow = [](HWND main) {
-        DestroyWindow(main);
-        MSG msg;
-        while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);  // up to the WM_QUIT
-    };
-    endMainWindow(testenv::g_main);
-    EXPECT_EQ(g_panel.editFont, nullptr);
-    w32::LiveCounts before = w32::liveCounts();
-
-    ASSERT_EQ(CreateMainWindow(w32::programInstance(), SW_SHOWNORMAL), 1);
-    HWND main = GetParent(panel());
-    w32::LiveCounts open = w32::liveCounts();
-    EXPECT_GE(open.fonts, before.fonts + 1) << "the edit font";
-    EXPECT_EQ(open.icons, before.icons + 1) << "the arrow";
-    EXPECT_EQ(open.imageLists, before.imageLists + 1);
-
-    endMainWindow(main);
-    w32::LiveCounts after = w32::liveCounts();
-    EXPECT_EQ(after.fonts, before.fonts);
-    EXPECT_EQ(after.icons, before.icons);
-    EXPECT_EQ(after.imageLists, before.imageLists);
-    EXPECT_EQ(after.windows, before.windows);
 }
 
 }  // namespace

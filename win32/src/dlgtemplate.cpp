@@ -76,8 +76,10 @@ bool readClassicItem(ByteReader &r, DialogItemTemplate &item) {
 }  // namespace
 
 std::string SzOrOrd::ansiTitle() const {
-    if (isOrdinal) return "#" + std::to_string(ordinal);
-    return toAnsi(text);
+    if (!isOrdinal) return toAnsi(text);
+    std::string name = "#";  // appended to, not inserted before: "#" + ... trips GCC 12's -Wrestrict
+    name += std::to_string(ordinal);
+    return name;
 }
 
 std::string DialogItemTemplate::className() const {

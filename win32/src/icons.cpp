@@ -202,10 +202,17 @@ QImage scaledTo(const QImage &image, QSize size) {
     return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
 }
 
+// "#n", appended to rather than inserted before: "#" + ... trips GCC 12's -Wrestrict at -O3.
+std::string ordinalKey(unsigned long ordinal) {
+    std::string key = "#";
+    key += std::to_string(ordinal);
+    return key;
+}
+
 std::string nameKeyOf(LPCSTR name) {
     ResourceName parsed = parseResourceName(name);
     if (parsed.isOrdinal)
-        return "#" + std::to_string(parsed.ordinal);
+        return ordinalKey(static_cast<unsigned long>(parsed.ordinal));
     return toAnsi(fromAnsi(name).toUpper());
 }
 
