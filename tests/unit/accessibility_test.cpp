@@ -4,6 +4,7 @@
 #include "program_env.h"
 
 #include "paramdlg.h"
+#include "quorbel_version.h"
 
 #include <QAccessible>
 #include <QAccessibleBridgePlugin>
@@ -194,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(ShiftPopUp, Control, ::testing::Values(
 INSTANTIATE_TEST_SUITE_P(AboutBox, Control, ::testing::Values(
     Row{IDD_ABOUT, 0, -1, QAccessible::Dialog, "About", "", "modal"},
     Row{IDD_ABOUT, 0, 0, QAccessible::Graphic, "", "", ""},  // the icon, not its resource name
-    Row{IDD_ABOUT, IDC_ABOUT_PROGRAM, -1, kText, "Quorbel 1.0.1\nCalculator for integers of any size.", "", "readonly"},
+    Row{IDD_ABOUT, IDC_ABOUT_PROGRAM, -1, kText, "Quorbel " QUORBEL_VERSION "\nCalculator for integers of any size.", "", "readonly"},
     Row{IDD_ABOUT, IDOK, -1, kPush, "OK", "", "default focused"}));
 
 // A message box is Qt's own and keeps Qt's reading: an alert named by its caption, its text a label.
