@@ -1,4 +1,4 @@
 // The process entry point: the C runtime's start-up, which calls the program's WinMain.
-#include "../src/layer.h"
+#include "../src/entry.h"
 
 int main(int argc, char **argv) { return w32::runProgram(argc, argv); }

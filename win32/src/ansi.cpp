@@ -1,6 +1,6 @@
 // ANSI text of the layer: Windows-1252 to Unicode and back, from our own table, so that the result does
 // not depend on the host's locale or on which codecs Qt was built with.
-#include "layer.h"
+#include "ansi.h"
 
 #include <array>
 #include <cstring>
@@ -58,6 +58,17 @@ std::string toAnsi(const QString &text) {
         result.push_back(ansiOf(c.unicode()));
     }
     return result;
+}
+
+QChar mnemonicOf(const QString &text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&'))
+            continue;
+        if (text[i + 1] != QLatin1Char('&'))
+            return text[i + 1].toUpper();
+        ++i;
+    }
+    return {};
 }
 
 }  // namespace w32

@@ -2,11 +2,14 @@
 // (dlgnav.cpp). The program sees none of it.
 #pragma once
 
-#include "layer.h"
+#include "window.h"
 
 #include <vector>
 
 namespace w32 {
+
+// What the dialog class does with a message its dialog procedure leaves (returns FALSE for).
+LRESULT defaultDialogProc(Window *dlg, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // The controls of a dialog in creation order, the children of WS_EX_CONTROLPARENT windows in
 // place of the window itself, as the tab, arrow and mnemonic searches walk them.

@@ -2,6 +2,7 @@
 // messages, so that it passes through the program's own message loop (and IsDialogMessageA) before
 // the widget sees it again as a replay.
 #include "input.h"
+#include "ansi.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

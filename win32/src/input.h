@@ -1,7 +1,7 @@
 // User input as Win32 messages: how Qt events are queued, remembered and replayed.
 #pragma once
 
-#include "layer.h"
+#include "window.h"
 
 #include <QEvent>
 
@@ -9,6 +9,25 @@
 #include <optional>
 
 namespace w32 {
+
+// Runs the default handling of an input message: the stored Qt event goes to its widget.
+void replayInput(const MSG &msg);
+// The Qt event behind a queued input message (null for messages that have none), and the keyboard
+// modifiers that were down when it happened.
+const QEvent *storedEvent(const MSG &msg);
+Qt::KeyboardModifiers modifiersOf(const MSG &msg);
+
+// Whether the Alt key was pressed and released with no other key or click in between, as the key-up
+// of that Alt is read; the queue notes every input message it hands out.
+void noteInputForMenu(const MSG &msg);
+bool altReleasedAlone(const MSG &keyUp);
+
+// Blocks input to every top-level window except `modal` (and its own popups) while it is open.
+void pushModal(Window *modalWindow);
+void popModal(Window *modalWindow);
+
+// The modal windows open now, innermost last (dialogs run by DialogBoxParamA).
+const std::vector<Window *> &modalStack();
 
 // A Qt input event kept for its message, and the widget it goes to when replayed.
 struct StoredInput {

@@ -122,17 +122,6 @@ bool openMenuByMnemonic(Window *w, QChar key) {
     return false;
 }
 
-QChar mnemonicOf(const QString &text) {
-    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != QLatin1Char('&'))
-            continue;
-        if (text[i + 1] != QLatin1Char('&'))
-            return text[i + 1].toUpper();
-        ++i;
-    }
-    return {};
-}
-
 bool activateMenuBar(Window *w) {
     if (!w || !w->menuBar || !w->widget || !w->menuBar->isVisible() || w->menuBar->actions().isEmpty())
         return false;
