@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 #include "layer_env.h"
+#include "message_sequence.h"
 
 #include <ostream>
 #include <string>
@@ -34,11 +35,13 @@ struct Command {
     LRESULT checkAtNotify;
 };
 std::vector<Command> commands;
+std::vector<testenv::SeenMessage> parentMessages;  // the parent's WM_COMMANDs, in order
 
 LRESULT CALLBACK parentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_COMMAND) {
         HWND from = reinterpret_cast<HWND>(lParam);
         commands.push_back({LOWORD(wParam), HIWORD(wParam), SendMessageA(from, BM_GETCHECK, 0, 0)});
+        parentMessages.push_back({hwnd, msg, wParam});
         return 0;
     }
     return DefWindowProcA(hwnd, msg, wParam, lParam);
@@ -67,6 +70,7 @@ protected:
                                  400, 300, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(parent, nullptr);
         commands.clear();
+        parentMessages.clear();
     }
     void TearDown() override {
         DestroyWindow(parent);
@@ -178,6 +182,10 @@ TEST_P(Click, NotifiesOnceBeforeReturningWithTheNewState) {
     HWND button = make("button", c.style, 7, "b");
     SendMessageA(button, BM_SETCHECK, WPARAM(c.initial), 0);
     SendMessageA(button, BM_CLICK, 0, 0);
+    // Before BM_CLICK returns, the parent has had one BN_CLICKED (none from a group box).
+    std::vector<testenv::ExpectedMessage> clicked;
+    for (size_t i = 0; i < c.statesAtNotify.size(); ++i) clicked.push_back({parent, WM_COMMAND, MAKEWPARAM(7, BN_CLICKED)});
+    EXPECT_TRUE(testenv::matchesSequence(parentMessages, clicked));
     std::vector<LRESULT> seen;
     for (const Command &cmd : commands) {
         EXPECT_EQ(cmd.id, 7);
@@ -327,6 +335,7 @@ TEST_P(EnChange, OnlyTheUsersOwnEditsOfAMultiLineEditAreReported) {
     SendMessageA(edit, EM_SETSEL, 2, 2);
     QApplication::clipboard()->setText("ab");
     commands.clear();
+    parentMessages.clear();
     switch (c.action) {
     case EditAction::SetText: SendMessageA(edit, WM_SETTEXT, 0, LPARAM("34")); break;
     case EditAction::ReplaceSel: SendMessageA(edit, EM_REPLACESEL, TRUE, LPARAM("x")); break;
@@ -337,12 +346,22 @@ TEST_P(EnChange, OnlyTheUsersOwnEditsOfAMultiLineEditAreReported) {
     case EditAction::Undo:
         type(edit, "7");
         commands.clear();
+        parentMessages.clear();
         key(edit, Qt::Key_Z, Qt::ControlModifier);
         break;
     }
     EXPECT_EQ(int(std::count_if(commands.begin(), commands.end(),
                                 [](const Command &cmd) { return cmd.id == 1001 && cmd.code == EN_CHANGE; })),
               c.changes);
+    // Each change is reported as EN_UPDATE, then EN_CHANGE.
+    std::vector<testenv::ExpectedMessage> reports;
+    for (int i = 0; i < c.changes; ++i) {
+        reports.push_back({parent, WM_COMMAND, MAKEWPARAM(1001, EN_UPDATE)});
+        reports.push_back({parent, WM_COMMAND, MAKEWPARAM(1001, EN_CHANGE)});
+    }
+    EXPECT_TRUE(testenv::matchesSequence(parentMessages, reports, [](const testenv::SeenMessage &m) {
+        return HIWORD(m.wParam) == EN_UPDATE || HIWORD(m.wParam) == EN_CHANGE;
+    }));
     EXPECT_EQ(text(edit), c.after);
 }
 
@@ -532,7 +551,11 @@ class UpDownSetPos : public UpDown, public ::testing::WithParamInterface<SetPosC
 TEST_P(UpDownSetPos, ClampsAndWritesTheBuddy) {
     makePair(UDS_SETBUDDYINT | GetParam().style);
     SendMessageA(updown, UDM_SETPOS32, 0, 100);
+    parentMessages.clear();
     EXPECT_EQ(SendMessageA(updown, UDM_SETPOS32, 0, GetParam().set), 100) << "returns the old position";
+    // The buddy's new text comes with WM_SETTEXT, which a single-line edit reports to the parent.
+    EXPECT_TRUE(testenv::matchesSequence(parentMessages, {{parent, WM_COMMAND, MAKEWPARAM(1025, EN_UPDATE)},
+                                                          {parent, WM_COMMAND, MAKEWPARAM(1025, EN_CHANGE)}}));
     EXPECT_EQ(text(buddy), GetParam().shown);
     BOOL error = TRUE;
     EXPECT_EQ(pos(&error), GetParam().stored);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include "layer_env.h"
+#include "message_sequence.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -58,12 +59,14 @@ struct Record {
     bool endOnOkCancel = true;
     HWND dialog = nullptr;
     bool modalAtCommand = false;  // the dialog was the innermost modal window at a WM_COMMAND
+    std::vector<testenv::SeenMessage> sequence;  // every message, with its window and wParam
 };
 Record *record = nullptr;
 
 INT_PTR CALLBACK recordingProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     if (!record) return FALSE;
     record->messages.push_back(msg);
+    record->sequence.push_back({dlg, msg, wParam});
     record->dialog = dlg;
     Window *w = lookup(dlg);
     switch (msg) {
@@ -352,6 +355,10 @@ TEST_F(DialogTest, PanelIsBuiltInTemplateOrderWithItsFont) {
     DialogTemplate t = loadTemplate(IDD_PANEL);
 
     // WM_SETFONT comes before any control, WM_INITDIALOG after all, with the first tab stop.
+    EXPECT_TRUE(testenv::matchesSequence(
+        rec.sequence,
+        {{panel, WM_SETFONT, WPARAM(dlg->dialog->font)}, {panel, WM_INITDIALOG, WPARAM(GetDlgItem(panel, IDC_EDIT_FIRST))}},
+        [](const testenv::SeenMessage &m) { return m.message == WM_SETFONT || m.message == WM_INITDIALOG; }));
     EXPECT_EQ(rec.childrenAtSetFont, 0u);
     EXPECT_EQ(rec.childrenAtInit, 37u);
     EXPECT_EQ(rec.initFocus, GetDlgItem(panel, IDC_EDIT_FIRST));
