@@ -40,6 +40,20 @@ QString applyCase(const Window *w, const QString &text) {
     return text;
 }
 
+// ES_UPPERCASE / ES_LOWERCASE on ANSI bytes: ASCII in place, anything else through the QString rule.
+void applyCaseAnsi(const Window *w, std::string &text) {
+    if (!(w->style & (ES_UPPERCASE | ES_LOWERCASE))) return;
+    bool upper = w->style & ES_UPPERCASE;
+    for (char &c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            text = toAnsi(applyCase(w, fromAnsi(text.data(), qsizetype(text.size()))));
+            return;
+        }
+        if (upper && c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        if (!upper && c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    }
+}
+
 const std::string &ansiText(EditState *state) {
     if (!state->ansiValid) {
         state->ansi = toAnsi(state->view->text());
@@ -92,7 +106,8 @@ QWidget *makeEditWidget(Window &w, QWidget *parentWidget) {
     EditView *view = state->view.get();
     QWidget *widget = view->widget();
     widget->setFont(fontOf(w.font));
-    view->setText(fromAnsi(w.text.c_str()));
+    if (view->keepsAnsi()) view->setAnsiText(w.text);
+    else view->setText(fromAnsi(w.text.c_str()));
     view->setReadOnly(w.style & ES_READONLY);
     // The view lives in the window's state, so the window outlives both callbacks.
     Window *self = &w;
@@ -105,6 +120,11 @@ QWidget *makeEditWidget(Window &w, QWidget *parentWidget) {
         int space = room(raw);
         if (out.size() > space) out.truncate(space);
         return out;
+    };
+    view->pasteFilterAnsi = [raw, self](std::string &text) {
+        applyCaseAnsi(self, text);
+        size_t space = size_t(room(raw));
+        if (text.size() > space) text.resize(space);
     };
     w.control = std::move(state);
     return widget;
@@ -166,14 +186,23 @@ LRESULT handle(Window *w, EditState *state, HWND hwnd, UINT msg, WPARAM wParam, 
         // limit. Only a single-line edit reports it, as Windows does.
         const char *text = reinterpret_cast<const char *>(lParam);
         ++state->quiet;
-        view->setText(fromAnsi(text ? text : ""));
+        if (view->keepsAnsi()) view->setAnsiText(text ? text : "");
+        else view->setText(fromAnsi(text ? text : ""));
         --state->quiet;
         if (!isMultiLine(w)) reportChange(w);
         return TRUE;
     }
     case WM_GETTEXT:
+        if (view->keepsAnsi()) {
+            char *out = reinterpret_cast<char *>(lParam);
+            if (!out || wParam == 0) return 0;
+            size_t count = view->copyAnsi(out, size_t(wParam) - 1);
+            out[count] = '\0';
+            return static_cast<LRESULT>(count);
+        }
         return copyText(ansiText(state), wParam, lParam);
     case WM_GETTEXTLENGTH:
+        if (view->keepsAnsi()) return static_cast<LRESULT>(view->ansiLength());
         return static_cast<LRESULT>(ansiText(state).size());
     case WM_SETFONT: {
         // A new font relays the text out, which the editor may report as a change: it is none.
@@ -235,7 +264,8 @@ LRESULT handle(Window *w, EditState *state, HWND hwnd, UINT msg, WPARAM wParam, 
     }
     case EM_REPLACESEL: {
         const char *text = reinterpret_cast<const char *>(lParam);
-        view->replaceSelection(fromAnsi(text ? text : ""));
+        if (view->keepsAnsi()) view->replaceSelectionAnsi(text ? text : "");
+        else view->replaceSelection(fromAnsi(text ? text : ""));
         return 0;
     }
     case EM_LIMITTEXT:

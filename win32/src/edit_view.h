@@ -6,8 +6,11 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace w32 {
 
@@ -35,10 +38,25 @@ public:
     virtual void paste() = 0;
     virtual void undo() = 0;
 
+    // Editors that keep the text as the ANSI bytes themselves say so and offer it without a
+    // conversion; the QString calls above work on them too.
+    virtual bool keepsAnsi() const { return false; }
+    virtual size_t ansiLength() const { return 0; }
+    // Copies the first min(length, capacity) bytes of the text to `out`; returns how many.
+    virtual size_t copyAnsi(char *out, size_t capacity) const {
+        (void)out;
+        (void)capacity;
+        return 0;
+    }
+    virtual void setAnsiText(std::string_view text) { (void)text; }
+    virtual void replaceSelectionAnsi(std::string_view text) { (void)text; }
+
     // Called after every change of the text, whoever made it.
     std::function<void()> onChanged;
     // Applied to text the user pastes (case conversion, length limit); unset means "as it is".
+    // An editor that keeps ANSI bytes uses pasteFilterAnsi when it is set, else pasteFilter.
     std::function<QString(const QString &)> pasteFilter;
+    std::function<void(std::string &)> pasteFilterAnsi;
 };
 
 struct EditOptions {
@@ -54,5 +72,7 @@ struct EditOptions {
 };
 
 std::unique_ptr<EditView> makeEditView(const EditOptions &options, QWidget *parent);
+// The multi-line editor, kept as ANSI bytes and laid out by arithmetic (long_edit_view.cpp).
+std::unique_ptr<EditView> makeLongEditView(const EditOptions &options, QWidget *parent);
 
 }  // namespace w32
