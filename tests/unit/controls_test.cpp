@@ -3,6 +3,7 @@
 // User input is synthesised as Qt events and goes through the message loop, as real input does.
 #include "input.h"
 #include "layer.h"
+#include "win32_values.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -499,6 +500,91 @@ TEST_F(Controls, SelectionIsHiddenWithoutTheFocus) {
     pump();
     EXPECT_FALSE(showsColour(widget, highlight));
     EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), MAKELONG(0, 9));
+}
+
+// Windows keeps one undo step: Undo takes the last edit back and Undo again redoes it; a set text
+// leaves nothing to undo.
+TEST_F(Controls, MultiLineUndoIsOneLevelAndUndoAgainRedoes) {
+    HWND edit = make("edit", kPanelEdit, 1001, "", {10, 10, 200, 60});
+    SetWindowTextA(edit, "12");
+    SendMessageA(edit, EM_SETSEL, 2, 2);
+    type(edit, "34");
+    SendMessageA(edit, EM_SETSEL, 0, 1);
+    SendMessageA(edit, EM_REPLACESEL, TRUE, LPARAM("x"));
+    EXPECT_EQ(text(edit), "x234");
+    SendMessageA(edit, WM_UNDO, 0, 0);
+    EXPECT_EQ(text(edit), "1234");
+    SendMessageA(edit, WM_UNDO, 0, 0);
+    EXPECT_EQ(text(edit), "x234");
+    key(edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text(edit), "1234");
+    SetWindowTextA(edit, "5");
+    SendMessageA(edit, WM_UNDO, 0, 0);
+    EXPECT_EQ(text(edit), "5");
+}
+
+// A CR LF is one character for the caret: a selection never ends inside it, and Backspace and
+// Delete take both bytes. Alt+letter and unknown Ctrl chords type nothing.
+TEST_F(Controls, MultiLineKeysTreatCrLfAsOneAndSomeChordsTypeNothing) {
+    HWND edit = make("edit", kPanelEdit, 1001, "", {10, 10, 200, 60});
+    SetWindowTextA(edit, "ab\r\ncd");
+    SendMessageA(edit, EM_SETSEL, 3, 3);
+    EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), MAKELONG(2, 2));
+    SendMessageA(edit, EM_SETSEL, 4, 4);
+    key(edit, Qt::Key_Backspace);
+    EXPECT_EQ(text(edit), "abcd");
+    SetWindowTextA(edit, "ab\r\ncd");
+    SendMessageA(edit, EM_SETSEL, 2, 2);
+    key(edit, Qt::Key_Delete);
+    EXPECT_EQ(text(edit), "abcd");
+    SetFocus(edit);
+    sendKey(widgetOf(edit), Qt::Key_X, Qt::AltModifier, "x");
+    sendKey(widgetOf(edit), Qt::Key_Q, Qt::ControlModifier, QString(QChar(char16_t(17))));
+    pump();
+    EXPECT_EQ(text(edit), "abcd");
+}
+
+// A screen reader reads the multi-line edit as editable text: its name, its text, caret and
+// selection, in the positions the program uses.
+TEST_F(Controls, MultiLineEditIsAccessibleText) {
+    HWND edit = make("edit", kPanelEdit, 1001, "", {10, 10, 200, 60});
+    SetWindowTextA(edit, "ab\r\ncaf\xE9");
+    widgetOf(edit)->setAccessibleName("first number");
+    SendMessageA(edit, EM_SETSEL, 1, 5);
+    QAccessibleInterface *access = QAccessible::queryAccessibleInterface(widgetOf(edit));
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->role(), QAccessible::EditableText);
+    EXPECT_EQ(access->text(QAccessible::Name), "first number");
+    EXPECT_EQ(access->text(QAccessible::Value), QString::fromUtf8("ab\r\ncaf\u00e9"));
+    EXPECT_TRUE(access->state().multiLine);
+    EXPECT_TRUE(access->state().editable);
+    QAccessibleTextInterface *textAccess = access->textInterface();
+    ASSERT_NE(textAccess, nullptr);
+    EXPECT_EQ(textAccess->characterCount(), 8);
+    EXPECT_EQ(textAccess->cursorPosition(), 5);
+    int start = -1, end = -1;
+    textAccess->selection(0, &start, &end);
+    EXPECT_EQ(start, 1);
+    EXPECT_EQ(end, 5);
+    EXPECT_EQ(textAccess->text(4, 8), QString::fromUtf8("caf\u00e9"));
+    textAccess->setCursorPosition(2);
+    EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), MAKELONG(2, 2));
+    ASSERT_NE(access->editableTextInterface(), nullptr);
+    access->editableTextInterface()->insertText(0, "9");
+    EXPECT_EQ(text(edit), "9ab\r\ncaf\xE9");
+}
+
+// With ES_NOHIDESEL the selection stays drawn while another control has the focus.
+TEST_F(Controls, NoHideSelKeepsTheSelectionShownWithoutTheFocus) {
+    HWND edit = make("edit", kPanelEdit | ES_NOHIDESEL, 1001, "12345678", {10, 10, 200, 60});
+    HWND other = make("button", BS_PUSHBUTTON | WS_TABSTOP, 7, "x", {10, 80, 50, 20});
+    widgetOf(parent)->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(widgetOf(parent)));
+    SendMessageA(edit, EM_SETSEL, 0, 4);
+    SetFocus(other);
+    pump();
+    QWidget *widget = widgetOf(edit);
+    EXPECT_TRUE(showsColour(widget, widget->palette().color(QPalette::Active, QPalette::Highlight)));
 }
 
 // ---- statics -----------------------------------------------------------------------------------------
