@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -364,7 +365,8 @@ ShortcutOverridesToQt::ShortcutOverridesToQt() { ++overridesToQt; }
 ShortcutOverridesToQt::~ShortcutOverridesToQt() { --overridesToQt; }
 
 void installInputFilter() {
-    static InputFilter *filter = nullptr;
+    // Per application: a program run again in the same process (a benchmark) gets a new one.
+    static QPointer<InputFilter> filter;
     if (!filter) {
         filter = new InputFilter(qApp);
         qApp->installEventFilter(filter);
