@@ -117,7 +117,6 @@ void LongEdit::setContent(std::string_view ansi) {
     bool small = text_.size() + ansi.size() <= kSmallEdit;
     std::string old = small ? text_.slice(0, text_.size()) : std::string();
     text_.assign(ansi);
-    if (ansi.size() >= kTrimAfter) malloc_trim(0);
     layout_.invalidateFrom(0);
     undo_ = UndoStep{};
     anchor_ = caret_ = 0;
@@ -190,7 +189,6 @@ void LongEdit::edit(std::ptrdiff_t pos, std::ptrdiff_t count, std::string_view w
     std::string removed = small && QAccessible::isActive() ? text_.slice(pos, count) : std::string();
     std::ptrdiff_t line = text_.lineOf(pos);
     text_.replace(pos, count, with);
-    if (with.size() >= kTrimAfter || size_t(count) >= kTrimAfter) malloc_trim(0);
     layout_.invalidateFrom(line);
     anchor_ = caret_ = pos + std::ptrdiff_t(with.size());
     atRowEnd_ = false;
@@ -286,7 +284,13 @@ void LongEdit::paste(QClipboard::Mode mode) {
     std::string converted;
     if (normalizeBreaks(bytes, converted)) bytes.swap(converted);
     if (pasteFilter) pasteFilter(bytes);
+    bool large = bytes.size() >= kTrimAfter;
     edit(selectionStart(), selectionEnd() - selectionStart(), bytes, EditKind::Other);
+    // glibc keeps the freed copies of a large paste; they go back to the system.
+    if (large) {
+        std::string().swap(bytes);
+        malloc_trim(0);
+    }
 }
 
 void LongEdit::selectAll() {
