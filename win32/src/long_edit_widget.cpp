@@ -157,7 +157,10 @@ void LongEdit::select(std::ptrdiff_t anchor, std::ptrdiff_t caret) {
 void LongEdit::replaceSelection(std::string_view ansi) {
     std::string converted;
     if (normalizeBreaks(ansi, converted)) ansi = converted;
-    edit(selectionStart(), selectionEnd() - selectionStart(), ansi, EditKind::Other);
+    // The edit class types the characters it changes (ES_UPPERCASE, Ctrl+Enter) through here: one
+    // character or a line break joins a run of typing, as a typed key does.
+    bool typed = ansi.size() == 1 || ansi == "\r\n";
+    edit(selectionStart(), selectionEnd() - selectionStart(), ansi, typed ? EditKind::Typing : EditKind::Other);
 }
 
 void LongEdit::record(std::ptrdiff_t pos, std::ptrdiff_t count, std::string_view with, EditKind kind) {
