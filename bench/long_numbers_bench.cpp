@@ -1,15 +1,27 @@
-// Long numbers end to end: paste an n-digit decimal number into the first field, switch it to hex
-// and back, multiply it by itself, each timed from the simulated user's action until the program
-// waits for input again; beside each, raw GMP doing the same conversion or product.
+// Long numbers end to end: the real program driven as a user with n-digit numbers (paste, typing,
+// caret keys, radix switches, operations, shifts), each step timed from the simulated action until
+// the program waits for input again, beside raw GMP doing the same number work, run alternately in
+// the same process; and the memory a field holds at rest and at the peak of each step.
+//
+//   long_numbers_bench                  10^4 .. 10^7 digits, 7 rounds (the first not counted)
+//   long_numbers_bench --sizes 1e4,1e6  other sizes; --rounds N another round count (>= 2)
+//   long_numbers_bench --huge 1e8       one paste of that many digits: caption, radix switch, memory
 #include "automation.h"
 #include "layer.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <gmp.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -26,6 +38,23 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// ---- memory, from the kernel's view of the process ------------------------------------------------
+
+long statusKb(const char *field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    size_t n = std::strlen(field);
+    while (std::getline(in, line))
+        if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n + 1);
+    return 0;
+}
+long rssBytes() { return statusKb("VmRSS") * 1024; }
+long peakBytes() { return statusKb("VmHWM") * 1024; }
+// Makes the peak start again from the present size (Linux: clear_refs 5).
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// ---- numbers and raw GMP -----------------------------------------------------------------------
+
 std::string randomDigits(size_t n, unsigned seed) {
     std::mt19937 gen(seed);
     std::string s(n, '0');
@@ -34,21 +63,24 @@ std::string randomDigits(size_t n, unsigned seed) {
     return s;
 }
 
-// Raw GMP for the same work as one step of the program.
-double rawSeconds(const std::function<void()> &work, int rounds) {
-    std::vector<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        auto start = Clock::now();
-        work();
-        times.push_back(seconds(Clock::now() - start));
-    }
-    return median(times);
-}
-
 void freeText(char *text) {
     void (*freeFunction)(void *, size_t);
     mp_get_memory_functions(nullptr, nullptr, &freeFunction);
     freeFunction(text, std::strlen(text) + 1);
+}
+
+std::string textOf(const mpz_t n, int radix) {
+    char *t = mpz_get_str(nullptr, radix, n);
+    std::string s = t;
+    freeText(t);
+    return s;
+}
+
+void parse(const std::string &text, int radix) {
+    mpz_t t;
+    mpz_init(t);
+    mpz_set_str(t, text.c_str(), radix);
+    mpz_clear(t);
 }
 
 // What the program does for a radix switch: read the text in one radix, write it in another.
@@ -60,86 +92,310 @@ void convert(const std::string &text, int from, int to) {
     mpz_clear(t);
 }
 
+// An operation as the program does it: both fields read, the result written as text.
+void operate(const std::string &a, const std::string &b, void (*op)(mpz_ptr, mpz_srcptr, mpz_srcptr)) {
+    mpz_t x, y, r;
+    mpz_init_set_str(x, a.c_str(), 10);
+    mpz_init_set_str(y, b.c_str(), 10);
+    mpz_init(r);
+    op(r, x, y);
+    freeText(mpz_get_str(nullptr, 10, r));
+    mpz_clears(x, y, r, nullptr);
+}
+
+void shiftLeft(const std::string &a, mp_bitcnt_t bits) {
+    mpz_t x;
+    mpz_init_set_str(x, a.c_str(), 10);
+    mpz_mul_2exp(x, x, bits);
+    freeText(mpz_get_str(nullptr, 10, x));
+    mpz_clear(x);
+}
+
+// ---- reading the program -----------------------------------------------------------------------
+
+HWND panelItem(int id) {
+    w32::Window *panel = automation::panelWindow();
+    return panel ? GetDlgItem(panel->handle, id) : nullptr;
+}
+
+long textLength(int id) { return GetWindowTextLengthA(panelItem(id)); }
+
+std::string windowText(int id) {
+    HWND h = panelItem(id);
+    std::string s(size_t(GetWindowTextLengthA(h)) + 1, '\0');
+    s.resize(size_t(GetWindowTextA(h, s.data(), int(s.size()))));
+    return s;
+}
+
+bool checked(int id) { return SendMessageA(panelItem(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void setClipboard(const std::string &ansi) {
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(ansi.data(), qsizetype(ansi.size())));
+}
+
+void press(const char *name, bool ctrl = false) {
+    scenario::KeyChord chord;
+    chord.name = name;
+    chord.ctrl = ctrl;
+    automation::pressKey(chord);
+}
+
+[[noreturn]] void fail(const std::string &why) {
+    std::fprintf(stderr, "long_numbers_bench: %s\n", why.c_str());
+    std::exit(1);
+}
+
+// ---- the bench ---------------------------------------------------------------------------------
+
 struct Step {
-    const char *name;              // null for the untimed set-up of a round
-    std::function<void()> act;     // run in the idle hook: the simulated user's action
-    std::function<void()> raw;     // the same work with GMP alone
+    const char *name;           // null for an untimed step of the set-up
+    std::function<void()> act;  // run in the idle hook: the simulated user's action
+    std::function<void()> raw;  // the same number work with GMP alone; null where there is none
+};
+
+struct Row {
+    std::vector<double> program, raw;
+    long peak = 0;  // the largest rise of the peak over the size before the step, bytes
 };
 
 struct Bench {
     std::vector<Step> steps;
-    std::vector<std::vector<double>> times;
+    std::vector<Row> rows;
     size_t next = 0;
     int round = 0;
-    int rounds = 5;
+    int rounds = 7;
     Clock::time_point started;
+    long before = 0;
     bool waiting = false;
 };
+
+void runBench(Bench &bench, int argc, char **argv) {
+    bench.rows.assign(bench.steps.size(), {});
+    w32::setIdleHook([&bench] {
+        if (bench.waiting) {
+            double elapsed = seconds(Clock::now() - bench.started);
+            bench.waiting = false;
+            Step &step = bench.steps[bench.next];
+            Row &row = bench.rows[bench.next];
+            if (step.name && bench.round > 0) {
+                row.program.push_back(elapsed);
+                row.peak = std::max(row.peak, peakBytes() - bench.before);
+                // Raw GMP right after, so both run under the same conditions.
+                if (step.raw) {
+                    auto start = Clock::now();
+                    step.raw();
+                    row.raw.push_back(seconds(Clock::now() - start));
+                }
+            }
+            if (++bench.next == bench.steps.size()) {
+                bench.next = 0;
+                if (++bench.round == bench.rounds) {
+                    automation::closeMainWindow();
+                    return;
+                }
+            }
+        }
+        bench.before = rssBytes();
+        resetPeak();
+        bench.started = Clock::now();
+        bench.waiting = true;
+        bench.steps[bench.next].act();
+    });
+    w32::runProgram(argc, argv);
+    w32::setIdleHook(nullptr);
+}
+
+void runSize(size_t digits, int rounds, int argc, char **argv) {
+    const std::string number = randomDigits(digits, 1234 + unsigned(digits));
+    const std::string second = randomDigits(std::max<size_t>(1, digits / 2), 99 + unsigned(digits));
+    std::string hexNumber, twice, expectedCaption;
+    {
+        mpz_t n;
+        mpz_init_set_str(n, number.c_str(), 10);
+        hexNumber = textOf(n, 16);
+        expectedCaption = "first number (" + std::to_string(mpz_sizeinbase(n, 2)) + " bits)";
+        mpz_mul_2exp(n, n, 1);
+        twice = textOf(n, 10);
+        mpz_clear(n);
+    }
+    long baseline = 0, rest = 0;
+    Bench bench;
+    bench.rounds = rounds;
+    auto clearField = [](int id) { return Step{nullptr, [id] { automation::clearControl(id); }, nullptr}; };
+    auto clickOn = [](int id) { return Step{nullptr, [id] { automation::click(id, false); }, nullptr}; };
+    bench.steps = {
+        // Each round starts from three empty decimal fields, one action per idle turn.
+        clearField(1001), clearField(1002), clearField(1003), clickOn(1110), clickOn(1210), clickOn(1310),
+        {nullptr, [&] {
+             for (int id : {1001, 1002, 1003})
+                 if (textLength(id) != 0) fail("field " + std::to_string(id) + " is not empty at the start of a round");
+             for (int id : {1110, 1210, 1310})
+                 if (!checked(id)) fail("radio " + std::to_string(id) + " is not checked at the start of a round");
+             QGuiApplication::clipboard()->clear();
+             malloc_trim(0);
+             baseline = rssBytes();
+         }, nullptr},
+        {nullptr, [&] { setClipboard(number); }, nullptr},
+        clickOn(1001),
+        {"paste into an empty field", [] { press("V", true); }, [&] { parse(number, 10); }},
+        {nullptr, [&] {
+             if (textLength(1001) != long(digits)) fail("the paste left " + std::to_string(textLength(1001)) + " characters");
+             if (windowText(1501) != expectedCaption) fail("caption \"" + windowText(1501) + "\" after the paste");
+             QGuiApplication::clipboard()->clear();
+         }, nullptr},
+        // Blocks glibc keeps after a free (the clipboard's copy) go back first: what counts is held.
+        {nullptr, [&] {
+             malloc_trim(0);
+             rest = std::max(rest, rssBytes() - baseline);
+         }, nullptr},
+        {"typed digit at the end", [] { press("7"); }, [&] { parse(number + "7", 10); }},
+        {"Backspace at the end", [] { press("Backspace"); }, [&] { parse(number, 10); }},
+        {"caret move (Left)", [] { press("Left"); }, nullptr},
+        {nullptr, [] { press("Home", true); }, nullptr},
+        {"Page Down", [] { press("PageDown"); }, nullptr},
+        {"Ctrl+A", [] { press("A", true); }, nullptr},
+        {"radix switch dec to hex", [] { automation::click(1116, false); }, [&] { convert(number, 10, 16); }},
+        {"radix switch hex to dec", [] { automation::click(1110, false); }, [&] { convert(hexNumber, 16, 10); }},
+        {nullptr, [&] {
+             if (windowText(1001) != number) fail("the radix switches did not give the number back");
+             setClipboard(second);
+         }, nullptr},
+        clickOn(1002),
+        {nullptr, [] { press("V", true); }, nullptr},
+        {nullptr, [] { QGuiApplication::clipboard()->clear(); }, nullptr},
+        {"multiply", [] { automation::click(2012, false); }, [&] { operate(number, second, mpz_mul); }},
+        {"divide", [] { automation::click(2013, false); }, [&] { operate(number, second, mpz_tdiv_q); }},
+        {"lshift1", [] { automation::click(1029, false); }, [&] { shiftLeft(number, 1); }},
+        clickOn(1038),  // "shift to n bits": the dialog opens
+        {nullptr, [] { automation::pasteInto(1003, "65535"); }, nullptr},
+        {"shift by 65535", [] { automation::click(IDOK, false); }, [&] { shiftLeft(twice, 65535); }},
+        {nullptr, [] {
+             if (automation::activeWindow().kind != automation::ActiveWindow::Kind::Panel) fail("the shift dialog stayed open");
+             QGuiApplication::clipboard()->clear();
+         }, nullptr},
+    };
+    runBench(bench, argc, argv);
+    for (size_t i = 0; i < bench.steps.size(); ++i) {
+        const Step &step = bench.steps[i];
+        if (!step.name) continue;
+        const Row &row = bench.rows[i];
+        double program = median(row.program);
+        double raw = median(row.raw);
+        double goal = step.raw ? 1.10 * raw + 0.016 : 0.016;
+        char label[80];
+        std::snprintf(label, sizeof label, "%zu digits: %s", digits, step.name);
+        if (step.raw)
+            std::printf("%-44s %10.4f %10.4f %7.2f %9.4f %-6s %7.2f\n", label, program, raw, raw > 0 ? program / raw : 0.0,
+                        goal, program <= goal ? "ok" : "MISSED", double(row.peak) / double(digits));
+        else
+            std::printf("%-44s %10.4f %10s %7s %9.4f %-6s %7.2f\n", label, program, "-", "-", goal,
+                        program <= goal ? "ok" : "MISSED", double(row.peak) / double(digits));
+    }
+    std::printf("%zu digits: field at rest after the paste: %.2f bytes per digit\n", digits, double(rest) / double(digits));
+    std::fflush(stdout);
+}
+
+// One paste of a very long number: the caption, a radix switch there and back, the memory.
+void runHuge(size_t digits, int argc, char **argv) {
+    const std::string number = randomDigits(digits, 4321);
+    std::string expectedCaption;
+    {
+        mpz_t n;
+        mpz_init_set_str(n, number.c_str(), 10);
+        expectedCaption = "first number (" + std::to_string(mpz_sizeinbase(n, 2)) + " bits)";
+        mpz_clear(n);
+    }
+    long baseline = 0;
+    std::vector<std::string> report;
+    auto note = [&report](const char *what, double s, long peak, size_t digits) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%zu digits: %-28s %9.3f s, peak %+.2f bytes per digit", digits, what, s,
+                      double(peak) / double(digits));
+        report.push_back(line);
+    };
+    Bench bench;
+    bench.rounds = 2;  // the second round only closes the window
+    bool done = false;
+    bench.steps = {
+        {nullptr, [&] {
+             if (done) return;
+             automation::click(1110, false);
+         }, nullptr},
+        {nullptr, [&] {
+             if (done) return;
+             baseline = rssBytes();
+             setClipboard(number);
+         }, nullptr},
+        {nullptr, [&] {
+             if (done) return;
+             automation::click(1001, false);
+         }, nullptr},
+    };
+    Clock::time_point start;
+    auto timed = [&](const char *what, std::function<void()> act, std::function<void()> check) {
+        bench.steps.push_back({nullptr, [&, act] {
+                                   if (done) return;
+                                   resetPeak();
+                                   start = Clock::now();
+                                   act();
+                               }, nullptr});
+        bench.steps.push_back({nullptr, [&, what, check] {
+                                   if (done) return;
+                                   note(what, seconds(Clock::now() - start), peakBytes() - baseline, digits);
+                                   check();
+                               }, nullptr});
+    };
+    timed("paste", [] { press("V", true); }, [&] {
+        if (textLength(1001) != long(digits)) fail("the paste left " + std::to_string(textLength(1001)) + " characters");
+        if (windowText(1501) != expectedCaption) fail("caption \"" + windowText(1501) + "\", not \"" + expectedCaption + "\"");
+        report.push_back("caption right: " + expectedCaption);
+        QGuiApplication::clipboard()->clear();
+    });
+    timed("radix switch dec to hex", [] { automation::click(1116, false); }, [&] {
+        if (windowText(1501) != expectedCaption) fail("caption changed by the switch to hex");
+    });
+    timed("radix switch hex to dec", [] { automation::click(1110, false); }, [&] {
+        if (windowText(1001) != number) fail("the radix switches did not give the number back");
+        report.push_back("radix switch there and back gives the same digits");
+        char line[120];
+        std::snprintf(line, sizeof line, "at rest: %.2f bytes per digit above the start", double(rssBytes() - baseline) / double(digits));
+        report.push_back(line);
+        done = true;
+    });
+    runBench(bench, argc, argv);
+    for (const std::string &line : report) std::printf("%s\n", line.c_str());
+}
+
+size_t parseCount(const char *text) { return size_t(std::llround(std::strtod(text, nullptr))); }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-    const std::vector<size_t> sizes = {10000, 100000, 1000000};
-    std::printf("%-38s %12s %12s %8s\n", "step (median of 5)", "program s", "raw GMP s", "ratio");
-    for (size_t digits : sizes) {
-        std::string number = randomDigits(digits, 1234 + unsigned(digits));
-        mpz_t n, product;
-        mpz_init_set_str(n, number.c_str(), 10);
-        mpz_init(product);
-        char *hexText = mpz_get_str(nullptr, 16, n);
-        std::string hexNumber = hexText;
-        freeText(hexText);
-        Bench bench;
-        bench.steps = {
-            {nullptr, [&] {
-                 for (int id : {1001, 1002, 1003}) automation::clearControl(id);
-                 for (int id : {1110, 1210, 1310}) automation::click(id, false);
-             }, nullptr},
-            {"paste decimal", [&] { automation::pasteInto(1001, number); },
-             [&] { mpz_t t; mpz_init(t); mpz_set_str(t, number.c_str(), 10); mpz_clear(t); }},
-            {"switch to hex", [&] { automation::click(1116, false); }, [&] { convert(number, 10, 16); }},
-            {"switch back to dec", [&] { automation::click(1110, false); }, [&] { convert(hexNumber, 16, 10); }},
-            {"paste second number", [&] { automation::pasteInto(1002, number); },
-             [&] { mpz_t t; mpz_init(t); mpz_set_str(t, number.c_str(), 10); mpz_clear(t); }},
-            {"multiply", [&] { automation::click(2012, false); },
-             [&] {
-                 mpz_t a, b;
-                 mpz_init_set_str(a, number.c_str(), 10);
-                 mpz_init_set_str(b, number.c_str(), 10);
-                 mpz_mul(product, a, b);
-                 freeText(mpz_get_str(nullptr, 10, product));
-                 mpz_clear(b);
-                 mpz_clear(a);
-             }},
-        };
-        bench.times.resize(bench.steps.size());
-        w32::setIdleHook([&bench] {
-            if (bench.waiting) {
-                bench.times[bench.next].push_back(seconds(Clock::now() - bench.started));
-                bench.waiting = false;
-                if (++bench.next == bench.steps.size()) {
-                    bench.next = 0;
-                    if (++bench.round == bench.rounds) {
-                        automation::closeMainWindow();
-                        return;
-                    }
-                }
+    std::vector<size_t> sizes = {10000, 100000, 1000000, 10000000};
+    int rounds = 7;
+    size_t huge = 0;
+    for (int i = 1; i + 1 < argc; ++i) {
+        std::string option = argv[i];
+        if (option == "--rounds") rounds = std::max(2, std::atoi(argv[++i]));
+        else if (option == "--huge") huge = parseCount(argv[++i]);
+        else if (option == "--sizes") {
+            sizes.clear();
+            std::string list = argv[++i];
+            for (size_t at = 0; at <= list.size();) {
+                size_t comma = list.find(',', at);
+                if (comma == std::string::npos) comma = list.size();
+                sizes.push_back(parseCount(list.substr(at, comma - at).c_str()));
+                at = comma + 1;
             }
-            bench.started = Clock::now();
-            bench.waiting = true;
-            bench.steps[bench.next].act();
-        });
-        w32::runProgram(argc, argv);
-        for (size_t i = 0; i < bench.steps.size(); ++i) {
-            if (!bench.steps[i].name) continue;
-            double program = median(bench.times[i]);
-            double raw = rawSeconds(bench.steps[i].raw, 5);
-            char label[64];
-            std::snprintf(label, sizeof label, "%zu digits: %s", digits, bench.steps[i].name);
-            std::printf("%-38s %12.4f %12.4f %8.1f\n", label, program, raw, raw > 0 ? program / raw : 0.0);
         }
-        mpz_clear(product);
-        mpz_clear(n);
     }
+    int programArgc = 1;
+    if (huge) {
+        runHuge(huge, programArgc, argv);
+        return 0;
+    }
+    std::printf("%-44s %10s %10s %7s %9s %-6s %7s\n", "step (median of the rounds after the first)", "program s", "raw GMP s",
+                "ratio", "goal s", "", "peak B/d");
+    for (size_t digits : sizes) runSize(digits, rounds, programArgc, argv);
     return 0;
 }
