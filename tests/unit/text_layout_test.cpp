@@ -164,6 +164,7 @@ TEST(GapTextEdits, MatchAPlainStringAndAFreshLayout) {
                 --expectBackward;
             ASSERT_EQ(backward, expectBackward) << "step " << step;
         }
+        ASSERT_EQ(text.hasBlanks(), model.find_first_of(" \t") != std::string::npos) << "step " << step;
         TextLayout fresh(text);
         fresh.setColumns(4);
         ASSERT_EQ(kept.rowCount(), fresh.rowCount()) << "step " << step;

@@ -39,6 +39,21 @@ const char *lastBlank(const char *p, std::ptrdiff_t n) {
     return tab ? tab : space;
 }
 
+std::ptrdiff_t countBlanks(const char *p, std::ptrdiff_t n) {
+    std::ptrdiff_t count = 0;
+    for (char blank : {' ', '\t'}) {
+        const char *end = p + n;
+        for (const char *at = p; at < end; ++count, ++at) {
+            at = static_cast<const char *>(std::memchr(at, blank, size_t(end - at)));
+            if (!at) break;
+        }
+    }
+    return count;
+}
+
+// Edits larger than this leave the blanks to be counted when next asked.
+constexpr std::ptrdiff_t kCountedEdit = 4096;
+
 }  // namespace
 
 GapText::~GapText() { std::free(buffer_); }
@@ -58,6 +73,7 @@ void GapText::assign(std::string_view text) {
     gapEnd_ = capacity_;
     breaks_.clear();
     appendBreaks(text.data(), n, 0, breaks_);
+    blanks_ = -1;
 }
 
 void GapText::moveGap(std::ptrdiff_t pos) {
@@ -109,6 +125,9 @@ void GapText::replace(std::ptrdiff_t pos, std::ptrdiff_t count, std::string_view
         gapEnd_ = capacity_;
     }
     moveGap(pos);
+    if (blanks_ > 0 && count <= kCountedEdit) blanks_ -= countBlanks(buffer_ + gapEnd_, count);
+    else if (blanks_ != 0) blanks_ = -1;  // none to take away when there were none
+    if (blanks_ >= 0) blanks_ = added <= kCountedEdit ? blanks_ + countBlanks(with.data(), added) : -1;
     gapEnd_ += count;  // the replaced bytes join the gap
     reserveGap(added);
     if (added) std::memcpy(buffer_ + gapStart_, with.data(), size_t(added));
@@ -143,6 +162,11 @@ std::string GapText::slice(std::ptrdiff_t pos, std::ptrdiff_t count) const {
     std::string out(size_t(count), '\0');
     copyOut(pos, count, out.data());
     return out;
+}
+
+bool GapText::hasBlanks() const {
+    if (blanks_ < 0) blanks_ = countBlanks(buffer_, gapStart_) + countBlanks(buffer_ + gapEnd_, capacity_ - gapEnd_);
+    return blanks_ > 0;
 }
 
 std::ptrdiff_t GapText::lineEnd(std::ptrdiff_t line) const {

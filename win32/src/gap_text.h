@@ -41,6 +41,10 @@ public:
     std::ptrdiff_t findBlankForward(std::ptrdiff_t from, std::ptrdiff_t limit) const;
     std::ptrdiff_t findBlankBackward(std::ptrdiff_t from, std::ptrdiff_t limit) const;
 
+    // Whether the text holds a space or a tab. Counted once after a set-text (a memchr pass) and
+    // kept up to date by small edits, so a double click on a number of any length is O(log lines).
+    bool hasBlanks() const;
+
     size_t capacity() const { return size_t(capacity_); }
 
 private:
@@ -53,6 +57,7 @@ private:
     std::ptrdiff_t gapStart_ = 0;
     std::ptrdiff_t gapEnd_ = 0;
     std::vector<std::ptrdiff_t> breaks_;  // positions of the LF bytes, ascending
+    mutable std::ptrdiff_t blanks_ = 0;    // spaces and tabs; -1 while not counted
 };
 
 }  // namespace w32

@@ -339,6 +339,7 @@ std::ptrdiff_t LongEdit::stepRight(std::ptrdiff_t pos) const {
 std::ptrdiff_t LongEdit::wordLeft(std::ptrdiff_t pos) const {
     std::ptrdiff_t start = text_.lineStart(text_.lineOf(pos));
     if (pos <= start) return stepLeft(pos);
+    if (!text_.hasBlanks()) return start;
     while (pos > start && isBlank(text_.at(pos - 1))) --pos;
     return text_.findBlankBackward(pos, start);
 }
@@ -346,6 +347,7 @@ std::ptrdiff_t LongEdit::wordLeft(std::ptrdiff_t pos) const {
 std::ptrdiff_t LongEdit::wordRight(std::ptrdiff_t pos) const {
     std::ptrdiff_t end = text_.lineEnd(text_.lineOf(pos));
     if (pos >= end) return stepRight(pos);
+    if (!text_.hasBlanks()) return end;
     pos = text_.findBlankForward(pos, end);
     while (pos < end && isBlank(text_.at(pos))) ++pos;
     return pos;
@@ -524,8 +526,9 @@ void LongEdit::mouseDoubleClickEvent(QMouseEvent *event) {
     std::ptrdiff_t pos = positionAt(event->position());
     std::ptrdiff_t line = text_.lineOf(pos);
     std::ptrdiff_t start = text_.lineStart(line), end = text_.lineEnd(line);
-    std::ptrdiff_t from = text_.findBlankBackward(pos, start);
-    std::ptrdiff_t to = text_.findBlankForward(pos, end);
+    bool blanks = text_.hasBlanks();
+    std::ptrdiff_t from = blanks ? text_.findBlankBackward(pos, start) : start;
+    std::ptrdiff_t to = blanks ? text_.findBlankForward(pos, end) : end;
     if (from == to && to < end) ++to;  // on a blank: that blank
     anchor_ = from;
     moveCaret(to, true);
