@@ -2,6 +2,7 @@
 # (scripts/packages.txt), then configures and builds with CMake.
 BUILD         ?= build
 ASAN_BUILD    ?= build-asan
+PACKAGE_BUILD ?= build-package
 PREFIX        ?= /usr/local
 JOBS          ?= $(shell nproc)
 CMAKE_GEN     := -G Ninja
@@ -9,7 +10,7 @@ CMAKE_GEN     := -G Ninja
 # that warnings the optimiser finds fail here first.
 WERROR        := -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 
-.PHONY: all deps build build-asan run test install scenario screenshot bench clean
+.PHONY: all deps build build-asan run test install package scenario screenshot bench clean
 
 all: build
 
@@ -33,11 +34,13 @@ run: build
 	    $(BUILD)/quorbel; \
 	fi
 
-# Every test: unit tests and scenario files, in a normal and in a sanitizer build.
+# Every test: unit tests and scenario files, in a normal and in a sanitizer build; then the Debian
+# package is built and checked.
 test: build build-asan
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	    ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory package
 
 # Installs under PREFIX (/usr/local unless given), inside DESTDIR when given:
 # make install DESTDIR=/tmp/stage PREFIX=/usr
@@ -45,6 +48,11 @@ install: deps
 	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release $(WERROR) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+
+# The Debian package, $(PACKAGE_BUILD)/quorbel_<version>_<arch>.deb, built in a tree of its own with
+# the prefix /usr and Debian's build flags, and checked: a lintian error or warning fails.
+package: deps
+	@./scripts/make-package $(PACKAGE_BUILD) $(JOBS)
 
 # One scenario file: make scenario FILE=tests/scenarios/example.scn (absolute or relative to here).
 scenario: build
@@ -62,4 +70,4 @@ bench: build
 	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b"; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(PACKAGE_BUILD)
