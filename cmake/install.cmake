@@ -52,11 +52,11 @@ function(quorbel_png_size file out_width out_height)
     set(${out_width} ${width} PARENT_SCOPE)
     set(${out_height} ${height} PARENT_SCOPE)
 endfunction()
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${CMAKE_SOURCE_DIR}/packaging/changelog
-             ${CMAKE_SOURCE_DIR}/data/screenshots/working.png ${CMAKE_SOURCE_DIR}/data/screenshots/random.png)
-quorbel_png_size(${CMAKE_SOURCE_DIR}/data/screenshots/working.png QUORBEL_SHOT_WORKING_W QUORBEL_SHOT_WORKING_H)
-quorbel_png_size(${CMAKE_SOURCE_DIR}/data/screenshots/random.png QUORBEL_SHOT_RANDOM_W QUORBEL_SHOT_RANDOM_H)
+set(QUORBEL_SHOTS ${CMAKE_SOURCE_DIR}/data/screenshots)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog
+             ${QUORBEL_SHOTS}/working.png ${QUORBEL_SHOTS}/random.png)
+quorbel_png_size(${QUORBEL_SHOTS}/working.png QUORBEL_SHOT_WORKING_W QUORBEL_SHOT_WORKING_H)
+quorbel_png_size(${QUORBEL_SHOTS}/random.png QUORBEL_SHOT_RANDOM_W QUORBEL_SHOT_RANDOM_H)
 
 set(QUORBEL_ICON_DIR ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 set(QUORBEL_DESKTOP_DIR ${CMAKE_INSTALL_DATADIR}/applications)
@@ -82,13 +82,14 @@ foreach(size IN LISTS QUORBEL_ICON_SIZES)
 endforeach()
 add_custom_command(
     OUTPUT ${QUORBEL_ICONS}
-    COMMAND quorbel_make_icons --theme ${QUORBEL_DATA}/icons ${QUORBEL_APP_ID}
+    COMMAND quorbel_make_icons --theme ${QUORBEL_DATA}/icons ${QUORBEL_APP_ID} ${QUORBEL_ICON_SIZES}
     DEPENDS quorbel_make_icons
     COMMENT "Drawing the theme icons"
     VERBATIM)
 add_custom_command(
     OUTPUT ${QUORBEL_DATA}/quorbel.1.gz
-    COMMAND sh -c "gzip -9n -c \"$1\" > \"$2\"" gzip ${QUORBEL_DATA}/quorbel.1 ${QUORBEL_DATA}/quorbel.1.gz
+    COMMAND sh -c "gzip -9n -c \"$1\" > \"$2\"" gzip ${QUORBEL_DATA}/quorbel.1
+            ${QUORBEL_DATA}/quorbel.1.gz
     DEPENDS ${QUORBEL_DATA}/quorbel.1
     VERBATIM)
 add_custom_command(
@@ -119,5 +120,6 @@ add_test(NAME install.files
          COMMAND ${QUORBEL_INSTALL_TESTS}/check_install.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR}
                  ${QUORBEL_INSTALL_TESTS}/expected_files.txt ${QUORBEL_APP_ID})
 add_test(NAME install.command_line
-         COMMAND ${QUORBEL_INSTALL_TESTS}/check_command_line.sh $<TARGET_FILE:quorbel> ${PROJECT_VERSION})
+         COMMAND ${QUORBEL_INSTALL_TESTS}/check_command_line.sh $<TARGET_FILE:quorbel>
+                 ${PROJECT_VERSION})
 set_tests_properties(install.files install.command_line PROPERTIES TIMEOUT 120)

@@ -11,7 +11,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The synopsis, then the long description, each of its lines indented by one space in the control file.
+# The synopsis, then the long description; CPack indents each of its lines by one space.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "desktop calculator for integers of unbounded size
 Quorbel's window holds three number fields, first number, second number and
 result, each read and written in its own radix (hexadecimal, decimal or

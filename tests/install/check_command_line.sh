@@ -19,7 +19,8 @@ while IFS='|' read -r args first word; do
     code=$?
     [ "$code" -eq 0 ] || fail "quorbel $args: exit code $code, expected 0"
     [ -s "$tmp/err" ] && fail "quorbel $args: wrote to standard error: $(cat "$tmp/err")"
-    [ "$(head -n 1 "$tmp/out")" = "$first" ] || fail "quorbel $args: first line \"$(head -n 1 "$tmp/out")\", expected \"$first\""
+    line=$(head -n 1 "$tmp/out")
+    [ "$line" = "$first" ] || fail "quorbel $args: first line \"$line\", expected \"$first\""
     grep -qF -- "$word" "$tmp/out" || fail "quorbel $args: the text does not hold \"$word\""
 done <<TABLE
 --help|Usage: quorbel [OPTION]|--version
@@ -41,7 +42,8 @@ for args in "--frobnicate" "-- --help" "file.txt"; do
     # shellcheck disable=SC2086
     QT_QPA_PLATFORM=offscreen timeout 3 "$quorbel" $args >"$tmp/out" 2>&1
     code=$?
-    [ "$code" -eq 124 ] || fail "quorbel $args: ended with exit code $code instead of running: $(head -c 400 "$tmp/out")"
+    [ "$code" -eq 124 ] ||
+        fail "quorbel $args: ended with exit code $code instead of running: $(head -c 400 "$tmp/out")"
 done
 
 [ "$failures" -eq 0 ] && echo "command line: all checks held"

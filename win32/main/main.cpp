@@ -20,8 +20,8 @@ Request requestOf(int argc, char **argv) {
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
         if (std::strcmp(arg, "--") == 0) break;
-        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) return Request::help;
-        if (std::strcmp(arg, "--version") == 0 || std::strcmp(arg, "-v") == 0) return Request::version;
+        if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) return Request::help;
+        if (!std::strcmp(arg, "--version") || !std::strcmp(arg, "-v")) return Request::version;
     }
     return Request::run;
 }
