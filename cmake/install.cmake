@@ -114,7 +114,8 @@ install(FILES ${QUORBEL_DATA}/quorbel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/m
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${QUORBEL_DATA}/changelog.gz
         DESTINATION ${QUORBEL_DOC_DIR})
 
-# Tests of what is installed and of the command line, on the files this build made.
+# Tests of what is installed, of starting it from its menu entry and of the command line, on the
+# files this build made.
 set(QUORBEL_INSTALL_TESTS ${CMAKE_SOURCE_DIR}/tests/install)
 add_test(NAME install.files
          COMMAND ${QUORBEL_INSTALL_TESTS}/check_install.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR}
@@ -122,4 +123,9 @@ add_test(NAME install.files
 add_test(NAME install.command_line
          COMMAND ${QUORBEL_INSTALL_TESTS}/check_command_line.sh $<TARGET_FILE:quorbel>
                  ${PROJECT_VERSION})
-set_tests_properties(install.files install.command_line PROPERTIES TIMEOUT 120)
+add_test(NAME install.launch
+         COMMAND ${QUORBEL_INSTALL_TESTS}/check_launch.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR}
+                 ${QUORBEL_APP_ID})
+set_tests_properties(install.files install.command_line install.launch PROPERTIES TIMEOUT 120)
+# Each install writes the build folder's install_manifest.txt.
+set_tests_properties(install.files install.launch PROPERTIES RESOURCE_LOCK quorbel_install)
