@@ -12,7 +12,6 @@ set(QUORBEL_HOMEPAGE https://github.com/quorbel/quorbel)
 set(QUORBEL_SCREENSHOT_URL https://raw.githubusercontent.com/quorbel/quorbel/main/data/screenshots)
 target_compile_definitions(win32 PRIVATE QUORBEL_APP_ID="${QUORBEL_APP_ID}"
                                          QUORBEL_WM_CLASS="${QUORBEL_WM_CLASS}")
-target_compile_definitions(quorbel PRIVATE QUORBEL_VERSION="${PROJECT_VERSION}")
 
 # The release's version and date come from the changelog's newest entry, which must be this version.
 file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/changelog QUORBEL_CHANGELOG)

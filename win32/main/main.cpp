@@ -2,6 +2,7 @@
 // the layer starts, so they need no display; otherwise the C runtime's start-up, which calls the
 // program's WinMain.
 #include "../src/entry.h"
+#include "quorbel_version.h"
 
 #include <gmp.h>
 
