@@ -1,14 +1,16 @@
 # Quorbel's front door. Every target first installs the Debian packages that are missing
 # (scripts/packages.txt), then configures and builds with CMake.
-BUILD      ?= build
-ASAN_BUILD ?= build-asan
-JOBS       ?= $(shell nproc)
-CMAKE_GEN  := -G Ninja
+BUILD         ?= build
+ASAN_BUILD    ?= build-asan
+PACKAGE_BUILD ?= build-package
+PREFIX        ?= /usr/local
+JOBS          ?= $(shell nproc)
+CMAKE_GEN     := -G Ninja
 # Our builds fail on any warning; the normal one is a Release build (-O3), as others build it, so
 # that warnings the optimiser finds fail here first.
-WERROR     := -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+WERROR        := -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 
-.PHONY: all deps build build-asan run test scenario screenshot bench clean
+.PHONY: all deps build build-asan run test install package scenario screenshot bench clean
 
 all: build
 
@@ -32,11 +34,25 @@ run: build
 	    $(BUILD)/quorbel; \
 	fi
 
-# Every test: unit tests and scenario files, in a normal and in a sanitizer build.
+# Every test: unit tests and scenario files, in a normal and in a sanitizer build; then the Debian
+# package is built and checked.
 test: build build-asan
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	    ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory package
+
+# Installs under PREFIX (/usr/local unless given), inside DESTDIR when given:
+# make install DESTDIR=/tmp/stage PREFIX=/usr
+install: deps
+	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release $(WERROR) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+
+# The Debian package, $(PACKAGE_BUILD)/quorbel_<version>_<arch>.deb, built in a tree of its own with
+# the prefix /usr and Debian's build flags, and checked: a lintian error or warning fails.
+package: deps
+	@./scripts/make-package $(PACKAGE_BUILD) $(JOBS)
 
 # One scenario file: make scenario FILE=tests/scenarios/example.scn (absolute or relative to here).
 scenario: build
@@ -54,4 +70,4 @@ bench: build
 	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b"; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(PACKAGE_BUILD)

@@ -1,10 +1,20 @@
-// Writes the program's two icon files, res/quorbel.ico and res/dropdown.ico, from code, so that their
-// pixels are reviewable and reproducible. Usage: quorbel_make_icons <output directory>.
+// Draws the program's icons from code, so that their pixels are reviewable and reproducible:
+// `quorbel_make_icons <directory>` writes res/quorbel.ico and res/dropdown.ico;
+// `quorbel_make_icons --theme <directory> <name> <size>...` writes the hicolor theme's PNGs of those
+// sizes and the scalable SVG, of the same design, as <directory>/<size>x<size>/apps/<name>.png and
+// <directory>/scalable/apps/<name>.svg.
+#include <QDir>
+#include <QImage>
+#include <QString>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -229,11 +239,79 @@ Image calculatorImage(int size) {
     return img;
 }
 
+// The scalable icon: the shapes of the largest design as rounded rectangles on a 256-unit canvas,
+// painted in the same order, so that the topmost shape wins as in calculatorImage.
+std::string calculatorSvg() {
+    constexpr double kCanvas = 256;
+    std::ostringstream svg;
+    svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\""
+        << " viewBox=\"0 0 256 256\">\n";
+    for (const Shape &s : calculatorShapes(256)) {
+        char fill[8];
+        std::snprintf(fill, sizeof fill, "#%02x%02x%02x", s.colour.r, s.colour.g, s.colour.b);
+        svg << "  <rect x=\"" << s.x0 * kCanvas << "\" y=\"" << s.y0 * kCanvas << "\" width=\""
+            << (s.x1 - s.x0) * kCanvas << "\" height=\"" << (s.y1 - s.y0) * kCanvas << "\"";
+        if (s.radius > 0)
+            svg << " rx=\"" << s.radius * kCanvas << "\"";
+        svg << " fill=\"" << fill << "\"/>\n";
+    }
+    svg << "</svg>\n";
+    return svg.str();
+}
+
+bool writePng(const QString &path, const Image &img) {
+    QImage out(img.size, img.size, QImage::Format_ARGB32);
+    for (int y = 0; y < img.size; ++y)
+        for (int x = 0; x < img.size; ++x) {
+            const Rgba &c = img.pixels[y * img.size + x];
+            out.setPixel(x, y, qRgba(c.r, c.g, c.b, c.a));
+        }
+    return out.save(path, "PNG");
+}
+
+bool writeTheme(const std::string &dir, const std::string &name, const std::vector<int> &sizes) {
+    const QString root = QString::fromStdString(dir);
+    const QString file = QString::fromStdString(name);
+    bool ok = true;
+    for (int size : sizes) {
+        const QString apps = root + QString("/%1x%1/apps").arg(size);
+        const bool written = QDir().mkpath(apps) && writePng(apps + "/" + file + ".png", calculatorImage(size));
+        ok = written && ok;
+    }
+    const QString scalable = root + "/scalable/apps";
+    if (!QDir().mkpath(scalable))
+        return false;
+    std::ofstream out((scalable + "/" + file + ".svg").toStdString(), std::ios::trunc);
+    out << calculatorSvg();
+    return ok && static_cast<bool>(out);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
+    if (argc >= 5 && std::strcmp(argv[1], "--theme") == 0) {
+        std::vector<int> sizes;
+        for (int i = 4; i < argc; ++i) {
+            char *end = nullptr;
+            const long size = std::strtol(argv[i], &end, 10);
+            if (*end != '\0' || size < 1 || size > 1024) {
+                std::fprintf(stderr, "%s: \"%s\" is not an icon size\n", argv[0], argv[i]);
+                return 2;
+            }
+            sizes.push_back(static_cast<int>(size));
+        }
+        if (!writeTheme(argv[2], argv[3], sizes)) {
+            std::fprintf(stderr, "%s: cannot write the theme icons into %s\n", argv[0], argv[2]);
+            return 1;
+        }
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output directory>\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s <output directory>\n"
+                     "       %s --theme <directory> <icon name> <size>...\n",
+                     argv[0], argv[0]);
         return 2;
     }
     const std::string dir = argv[1];

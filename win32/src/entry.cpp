@@ -42,6 +42,11 @@ public:
 
 LayerStartup::LayerStartup(int &argc, char **argv) : app(std::make_unique<QApplication>(argc, argv)) {
     app->setQuitOnLastWindowClosed(false);
+    // The names the desktop matches the windows with: the X window class, which the desktop entry's
+    // StartupWMClass names, and the desktop entry itself (the application id on Wayland). Set here,
+    // they stay the same whatever name the executable was started by.
+    QApplication::setApplicationName(QStringLiteral(QUORBEL_WM_CLASS));
+    QApplication::setDesktopFileName(QStringLiteral(QUORBEL_APP_ID));
     // One look everywhere, offscreen or on a display, so that screenshots and metrics agree.
     QApplication::setStyle(new LayerStyle(QStyleFactory::create("Fusion")));
     QApplication::setFont(QFont("DejaVu Sans", 8));
