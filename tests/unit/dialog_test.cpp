@@ -784,9 +784,14 @@ TEST_F(DialogTest, MenuBarFollowsItsFontAndTheClientAreaKeepsItsSize) {
     QFont big = bar->font();
     big.setPointSize(big.pointSize() * 2);
     bar->setFont(big);
-    QApplication::processEvents();
+    // On a display the window manager resizes the window in its own time.
     RECT after{};
-    GetClientRect(top, &after);
+    QApplication::processEvents();
+    bool settled = QTest::qWaitFor([&] {
+        GetClientRect(top, &after);
+        return after.bottom == before.bottom && bar->height() >= bar->heightForWidth(bar->width());
+    }, 2000);
+    EXPECT_TRUE(settled) << "the bar took the height its font needs and the client area kept its own";
     EXPECT_EQ(after.bottom, before.bottom);
     EXPECT_EQ(after.right, before.right);
     EXPECT_GE(bar->height(), bar->heightForWidth(bar->width()));
