@@ -4,15 +4,12 @@
 
 #include "automation.h"
 #include "layer.h"
+#include "watchdog.h"
 
 #include <QRect>
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
-#include <thread>
 
 namespace automation {
 namespace {
@@ -31,60 +28,17 @@ using scenario::Step;
 
 // Fails the run when no step has finished for too long: the program is busy in one action, or it
 // waits for input without ever coming back to its loop.
-class Watchdog {
-public:
-    Watchdog(std::string file, int seconds) : file_(std::move(file)), limit_(seconds) {
-        where_ = file_ + ": before the first step";
-        last_ = Clock::now();
-        thread_ = std::thread([this] { watch(); });
-    }
-    ~Watchdog() {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        thread_.join();
-    }
-    Watchdog(const Watchdog &) = delete;
-    Watchdog &operator=(const Watchdog &) = delete;
-
-    void progress(std::string where) {
-        std::lock_guard lock(mutex_);
-        last_ = Clock::now();
-        where_ = std::move(where);
-    }
-
-private:
-    using Clock = std::chrono::steady_clock;
-
-    void watch() {
-        std::unique_lock lock(mutex_);
-        while (!stop_) {
-            wake_.wait_for(lock, std::chrono::milliseconds(250));
-            if (stop_) return;
-            if (Clock::now() - last_ > limit_) {
-                failAndExit(where_, "the program to come back to its message loop within " + std::to_string(limit_.count()) + " s",
-                            "no step finished for " + std::to_string(limit_.count()) +
-                                " s: the program is busy, or waits for something that never comes");
-            }
-        }
-    }
-
-    std::string file_;
-    std::chrono::seconds limit_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stop_ = false;
-    Clock::time_point last_;
-    std::string where_;
-    std::thread thread_;
-};
+void reportHang(const std::string &where, int seconds) {
+    failAndExit(where, "the program to come back to its message loop within " + std::to_string(seconds) + " s",
+                "no step finished for " + std::to_string(seconds) +
+                    " s: the program is busy, or waits for something that never comes");
+}
 
 class Runner {
 public:
     Runner(std::string file, const scenario::Scenario &scenario, const RunOptions &options)
-        : file_(std::move(file)), steps_(scenario.steps), watchdog_(file_, options.timeoutSeconds) {}
+        : file_(std::move(file)), steps_(scenario.steps),
+          watchdog_(file_ + ": before the first step", options.timeoutSeconds, reportHang) {}
 
     void idle();
     int verdict(int exitCode);

@@ -1,10 +1,8 @@
 // quorbel_scenario: runs one scenario file against the program linked into it, offscreen.
 // Exit status: 0 every step held, 1 a step failed, 2 the file or the command line cannot be read.
+#include "qt_messages.h"
 #include "runner.h"
 #include "scenario.h"
-
-#include <QString>
-#include <QtGlobal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,17 +34,6 @@ bool integers(const std::string &text, char separator, size_t count, std::vector
         out.push_back(int(v));
     }
     return out.size() == count;
-}
-
-// The offscreen platform warns about every window feature it lacks (raise, keyboard grabs, size
-// hints); those lines would bury a failure report, so they are dropped and the rest passes on.
-QtMessageHandler qtHandler = nullptr;
-
-void filterQtMessages(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    if (message.startsWith(QLatin1String("This plugin does not support")) ||
-        message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
-        return;
-    if (qtHandler) qtHandler(type, context, message);
 }
 
 }  // namespace
@@ -113,7 +100,7 @@ int main(int argc, char **argv) {
 
     // Scenarios run offscreen unless the caller chose a platform, to watch one on a display.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    qtHandler = qInstallMessageHandler(filterQtMessages);
+    automation::quietPlatformWarnings();
     char *programArgv[] = {argv[0], nullptr};
     return automation::runScenario(file, sc, 1, programArgv, run);
 }
