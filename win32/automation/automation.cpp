@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace automation {
 namespace {
 
@@ -480,6 +482,92 @@ Outcome screenshot(const std::string &utf8Path) {
 }
 
 void setSystemTime(uint64_t fileTime) { w32::setFixedSystemTime(fileTime); }
+
+// ---- Acting beyond the scenario steps ---------------------------------------------------------------
+
+Outcome clickPart(int id, double fx, double fy, bool twice) {
+    Window *c = nullptr;
+    if (Outcome o = control(id, true, c); !o.ok) return o;
+    QWidget *target = c->widget;
+    QWidget *top = target->window();
+    QRect r = target->rect();
+    QPoint inside(r.left() + int(std::clamp(fx, 0.0, 1.0) * (r.width() - 1)),
+                  r.top() + int(std::clamp(fy, 0.0, 1.0) * (r.height() - 1)));
+    QPoint local = target->mapTo(top, inside);
+    QWidget *hit = top->childAt(local);
+    Window *hitWindow = w32::fromWidget(hit ? hit : top);
+    if (hitWindow != c && !w32::isDescendant(c, hitWindow))
+        return Outcome::failure("a click on " + describeWindow(c), "that point is covered by " + describeWindow(hitWindow));
+    clickAt(top, local, twice);
+    return Outcome::success();
+}
+
+void setClipboardText(const std::string &ansi) {
+    QGuiApplication::clipboard()->setText(w32::fromAnsi(ansi.data(), qsizetype(ansi.size())));
+}
+
+namespace {
+
+QMessageBox *openBoxWidget() {
+    const w32::MessageBoxState *box = w32::currentMessageBox();
+    QMessageBox *widget = box ? box->box.data() : nullptr;
+    return widget && widget->isVisible() && widget->windowHandle() ? widget : nullptr;
+}
+
+QMenu *openPopup() { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }
+
+}  // namespace
+
+Outcome clickMessageBoxButton() {
+    QMessageBox *widget = openBoxWidget();
+    if (!widget) return Outcome::failure("a message box on the screen", describe(activeWindow()));
+    QAbstractButton *button = widget->defaultButton();
+    if (!button && !widget->buttons().isEmpty()) button = widget->buttons().first();
+    if (!button) return Outcome::failure("a button on the message box", "the box has none");
+    return clickWidget(button, nullptr, false, "the message box's button");
+}
+
+Outcome pressKeyOnMessageBox(const scenario::KeyChord &chord) {
+    QMessageBox *widget = openBoxWidget();
+    auto spec = keySpec(chord);
+    if (!widget || !spec) return Outcome::failure("a key on a message box", describe(activeWindow()));
+    keyStroke(widget->windowHandle(), spec->key, spec->mods, spec->text);
+    return Outcome::success();
+}
+
+Outcome closeMessageBox() {
+    QMessageBox *widget = openBoxWidget();
+    if (!widget) return Outcome::failure("the close box of a message box", describe(activeWindow()));
+    return closeWidget(widget);
+}
+
+bool popupMenuOpen() { return openPopup() != nullptr; }
+
+std::vector<std::string> popupMenuItems() {
+    std::vector<std::string> items;
+    if (QMenu *popup = openPopup())
+        for (QAction *a : popup->actions())
+            if (!a->isSeparator() && a->isVisible() && a->isEnabled()) items.push_back(w32::toAnsi(a->text()));
+    return items;
+}
+
+std::string popupMenuHighlighted() {
+    QMenu *popup = openPopup();
+    QAction *a = popup ? popup->activeAction() : nullptr;
+    return a ? w32::toAnsi(a->text()) : std::string();
+}
+
+Outcome choosePopupMenuItem(const std::string &item) {
+    QMenu *popup = openPopup();
+    if (!popup) return Outcome::failure("item " + quote(item) + " of an open menu", "no menu is open");
+    const QString wanted = w32::fromAnsi(item.data(), qsizetype(item.size()));
+    for (QAction *a : popup->actions())
+        if (!a->isSeparator() && a->isVisible() && a->isEnabled() && a->text() == wanted) {
+            clickAt(popup, popup->actionGeometry(a).center(), false);
+            return Outcome::success();
+        }
+    return Outcome::failure("item " + quote(item) + " of the open menu", "the menu has " + menuTexts(popup->actions()));
+}
 
 // ---- Checking -----------------------------------------------------------------------------------------
 

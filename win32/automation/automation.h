@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace w32 {
 struct Window;
@@ -56,6 +57,24 @@ Outcome closeActive();
 Outcome closeMainWindow();
 Outcome screenshot(const std::string &utf8Path);
 void setSystemTime(uint64_t fileTime);
+
+// ---- Acting beyond the scenario steps, for random sessions ----------------------------------------
+// A click (or double click) at a point of control `id`, given as fractions of its width and height:
+// (0.5, 0.5) is its centre, (0.5, 0.25) the upper arrow of an up-down control.
+Outcome clickPart(int id, double fx, double fy, bool twice);
+// Puts text on the clipboard, as copying it in another program would.
+void setClipboardText(const std::string &ansi);
+// The open message box's first button clicked, a key pressed on the box, or its close box.
+Outcome clickMessageBoxButton();
+Outcome pressKeyOnMessageBox(const scenario::KeyChord &key);
+Outcome closeMessageBox();
+// The menu popup open now (from the menu bar, by a click or Alt with a letter): whether there is
+// one, the texts of its items that can be chosen (ANSI, `&` included), the highlighted one (empty
+// when none is), and a click on one of them.
+bool popupMenuOpen();
+std::vector<std::string> popupMenuItems();
+std::string popupMenuHighlighted();
+Outcome choosePopupMenuItem(const std::string &item);
 
 // ---- Checking ----------------------------------------------------------------------------------
 Outcome expectText(int id, const std::string &ansi);
