@@ -10,7 +10,7 @@ CMAKE_GEN     := -G Ninja
 # that warnings the optimiser finds fail here first.
 WERROR        := -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 
-.PHONY: all deps build build-asan run test install package scenario screenshot bench clean
+.PHONY: all deps build build-asan run test install package scenario screenshot bench monkey clean
 
 all: build
 
@@ -64,6 +64,11 @@ screenshot: build
 	@mkdir -p screenshots
 	@QT_QPA_PLATFORM=offscreen $(BUILD)/quorbel_scenario tests/pictures/screenshots.scn
 	@ls screenshots/*.png
+
+# A long random-session run before a release, on the sanitizer build: SESSIONS sessions (20) of
+# ACTIONS actions (3000) from seed SEED on (a random one when not given), JOBS at a time.
+monkey: build-asan
+	@./scripts/monkey $(ASAN_BUILD) "$(SEED)" "$(or $(ACTIONS),3000)" "$(or $(SESSIONS),20)" "$(JOBS)"
 
 bench: build
 	@cmake --build $(BUILD) --target benchmarks >/dev/null
