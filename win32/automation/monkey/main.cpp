@@ -17,13 +17,15 @@ int usage(const char *why) {
     std::fprintf(stderr,
                  "quorbel_monkey: %s\n"
                  "usage: quorbel_monkey [--seed N] [--actions N] [--timeout SECONDS] [--max-text N]\n"
-                 "                      [--max-typed N] [--exit-one-in N] [--nul] [--no-checks] [--verbose]\n"
+                 "                      [--max-typed N] [--exit-one-in N] [--nul] [--one-modal] [--no-checks]\n"
+                 "                      [--verbose]\n"
                  "  --seed N        the session to run (a random one when not given)\n"
                  "  --actions N     actions before the program is closed (2000)\n"
                  "  --timeout S     a hang: no idle turn for S seconds (60)\n"
                  "  --max-text N    the longest pasted text (10000); --max-typed N the longest typed (2000)\n"
                  "  --exit-one-in N close the program in the middle once in N actions (3000; 0 never)\n"
                  "  --nul           pasted texts may hold NUL bytes\n"
+                 "  --one-modal     a fault when two dialogs or message boxes are open at once\n"
                  "  --no-checks     do not check the fields' captions after each action\n"
                  "  --verbose       print every action\n",
                  why);
@@ -73,6 +75,8 @@ int main(int argc, char **argv) {
             options.exitOneIn = n;
         } else if (arg == "--nul") {
             options.nul = true;
+        } else if (arg == "--one-modal") {
+            options.oneModal = true;
         } else if (arg == "--no-checks") {
             options.checks = false;
         } else if (arg == "--verbose") {

@@ -224,6 +224,7 @@ private:
     bool guardDialog(w32::Window *dialog);
     bool guardFields(w32::Window *panel);
     void closeProgram();
+    void checkOneModal();
 
     // Carries out one action: its description goes to the record first, so a crash inside it
     // names it; a refusal (nothing there to act on) is counted, not a fault.
@@ -264,6 +265,7 @@ void Session::idle() {
         std::string wrong = checkFields(panel->handle);
         if (!wrong.empty()) fault("the window does not tell what a field holds", wrong);
     }
+    if (options_.oneModal) checkOneModal();
     if (ending_) endTurn();
     else if (g_log.count >= options_.actions) {
         ending_ = true;
@@ -273,6 +275,21 @@ void Session::idle() {
     }
     watchdog_.progress("action " + std::to_string(g_log.count));
     w32::wakeLoop();
+}
+
+// Nothing in the program opens a dialog or a message box from another one: two open at once mean
+// that input reached a window that its dialog should have disabled (a double click's second click).
+void Session::checkOneModal() {
+    std::string open;
+    int count = 0;
+    for (w32::Window *w : w32::modalStack())
+        if (w32::lookup(w->handle) == w && !w->destroying) {
+            open += (count++ ? ", dialog " : "dialog ") + std::to_string(w->dialog ? w->dialog->templateId : 0);
+        }
+    if (const w32::MessageBoxState *box = w32::currentMessageBox()) {
+        open += (count++ ? ", " : "") + std::string("message box ") + scenario::quote(box->text);
+    }
+    if (count > 1) fault("more than one dialog or message box is open", open);
 }
 
 void Session::act() {

@@ -19,6 +19,7 @@ struct SessionOptions {
     uint64_t exitOneIn = 3000;    // chance of closing the program in the middle, one in this many
     bool nul = false;             // pasted texts may hold a NUL byte
     bool checks = true;           // the fields' invariants after every action
+    bool oneModal = false;        // at most one dialog or message box is open at any time
     bool verbose = false;         // print every action as it is taken
 };
 
