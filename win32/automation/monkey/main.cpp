@@ -54,7 +54,10 @@ int main(int argc, char **argv) {
             ++i;
             return true;
         };
-        if (arg == "--seed") {
+        if (arg == "--help" || arg == "-h") {
+            usage("random user sessions");
+            return 0;
+        } else if (arg == "--seed") {
             if (!take(~0ull)) return usage("--seed needs a number");
             options.seed = n;
             seeded = true;
