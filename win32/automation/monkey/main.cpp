@@ -17,16 +17,16 @@ int usage(const char *why) {
     std::fprintf(stderr,
                  "quorbel_monkey: %s\n"
                  "usage: quorbel_monkey [--seed N] [--actions N] [--timeout SECONDS] [--max-text N]\n"
-                 "                      [--max-typed N] [--exit-one-in N] [--nul] [--one-modal] [--no-checks]\n"
+                 "                      [--max-typed N] [--exit-one-in N] [--no-nul] [--no-checks]\n"
                  "                      [--verbose]\n"
                  "  --seed N        the session to run (a random one when not given)\n"
                  "  --actions N     actions before the program is closed (2000)\n"
                  "  --timeout S     a hang: no idle turn for S seconds (60)\n"
                  "  --max-text N    the longest pasted text (10000); --max-typed N the longest typed (2000)\n"
                  "  --exit-one-in N close the program in the middle once in N actions (3000; 0 never)\n"
-                 "  --nul           pasted texts may hold NUL bytes\n"
-                 "  --one-modal     a fault when two dialogs or message boxes are open at once\n"
-                 "  --no-checks     do not check the fields' captions after each action\n"
+                 "  --no-nul        pasted texts hold no NUL byte\n"
+                 "  --no-checks     no checks after each action: neither the fields' captions nor that\n"
+                 "                  at most one dialog or message box is open\n"
                  "  --verbose       print every action\n",
                  why);
     return 2;
@@ -76,12 +76,11 @@ int main(int argc, char **argv) {
         } else if (arg == "--exit-one-in") {
             if (!take(~0ull)) return usage("--exit-one-in needs a number");
             options.exitOneIn = n;
-        } else if (arg == "--nul") {
-            options.nul = true;
-        } else if (arg == "--one-modal") {
-            options.oneModal = true;
+        } else if (arg == "--no-nul") {
+            options.nul = false;
         } else if (arg == "--no-checks") {
             options.checks = false;
+            options.oneModal = false;
         } else if (arg == "--verbose") {
             options.verbose = true;
         } else {

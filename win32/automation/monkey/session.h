@@ -17,9 +17,9 @@ struct SessionOptions {
     size_t maxTyped = 2000;       // the longest text typed key by key
     size_t fieldLimit = 70000;    // a field holding more characters is cleared before acting on
     uint64_t exitOneIn = 3000;    // chance of closing the program in the middle, one in this many
-    bool nul = false;             // pasted texts may hold a NUL byte
+    bool nul = true;              // pasted texts may hold a NUL byte
     bool checks = true;           // the fields' invariants after every action
-    bool oneModal = false;        // at most one dialog or message box is open at any time
+    bool oneModal = true;         // at most one dialog or message box is open at any time
     bool verbose = false;         // print every action as it is taken
 };
 
