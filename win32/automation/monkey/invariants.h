@@ -15,4 +15,18 @@ namespace monkey {
 // is wrong.
 std::string checkFields(HWND panel);
 
+// The three fields' texts and radixes at one moment.
+struct PanelReading {
+    std::string text[3];
+    int radix[3] = {0, 0, 0};
+};
+PanelReading readPanel(HWND panel);
+
+// After a click on the panel's control `id` (taken when `before` was read): for "+", "–" and "*"
+// the result spells the sum, difference or product of the operands (an empty or unreadable one
+// counting as 0); for a radix button the field spells the same number as before in the button's
+// radix, even its own (or keeps its text when it spelled none). Compared modulo a 61-bit prime, independently of the
+// program's arithmetic. Empty when that holds or the control is none of those, else what is wrong.
+std::string checkClick(const PanelReading &before, HWND panel, int id);
+
 }  // namespace monkey

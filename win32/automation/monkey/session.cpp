@@ -256,6 +256,8 @@ private:
     long emptyTurns_ = 0;       // idle turns with no window to act on, in a row
     long refused_ = 0;
     long repairs_ = 0;          // pastes in a row that the random dialog's guard needed
+    int clickedId_ = 0;         // the panel's control the last action clicked once, if any
+    PanelReading beforeClick_;  // the fields just before that click
     std::vector<std::pair<std::string, long>> kinds_;
 };
 
@@ -264,7 +266,10 @@ void Session::idle() {
     if (options_.checks && panel) {
         std::string wrong = checkFields(panel->handle);
         if (!wrong.empty()) fault("the window does not tell what a field holds", wrong);
+        if (clickedId_ != 0) wrong = checkClick(beforeClick_, panel->handle, clickedId_);
+        if (!wrong.empty()) fault("a click gave the wrong number", wrong);
     }
+    clickedId_ = 0;
     if (options_.oneModal) checkOneModal();
     if (ending_) endTurn();
     else if (g_log.count >= options_.actions) {
@@ -471,6 +476,11 @@ void Session::actOnPanel(w32::Window *panel) {
         bool twice = rng_.percent(15);
         double fx = c.kind == "edit" ? rng_.fraction() : 0.3 + 0.4 * rng_.fraction();
         double fy = c.kind == "edit" ? rng_.fraction() : 0.5;
+        // Its outcome is judged at the next idle turn, once the program has taken the click.
+        if (!twice && options_.checks) {
+            clickedId_ = c.id;
+            beforeClick_ = readPanel(panel->handle);
+        }
         count(twice ? "double click" : "click");
         perform(std::string(twice ? "dblclick " : "click ") + std::to_string(c.id),
                 [&] { return automation::clickPart(c.id, fx, fy, twice); });
