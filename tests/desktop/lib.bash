@@ -1,6 +1,6 @@
 # Helpers for desktop checks, sourced by each tests/desktop/*.sh that the harness runs: start the
 # program, find and wait for its windows, read their properties, act with xdotool, read the
-# clipboard. Every failure names what was expected and what was found, and leaves a screenshot of
+# clipboard and the accessible names a screen reader reads. Every failure names what was expected and what was found, and leaves a screenshot of
 # the whole screen in the build folder (desktop-failures/CHECK.png).
 
 : "${QUORBEL:?run desktop checks through tests/desktop/harness}"
@@ -24,7 +24,7 @@ expect_eq() {
 
 # Starts build/quorbel on the display and waits for its main window: sets QUORBEL_PID and MAIN.
 start_quorbel() {
-    QT_QPA_PLATFORM=xcb "$QUORBEL" >"$DESKTOP_WORK/quorbel.log" 2>&1 &
+    QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$QUORBEL" >"$DESKTOP_WORK/quorbel.log" 2>&1 &
     QUORBEL_PID=$!
     echo "$QUORBEL_PID" >>"$DESKTOP_WORK/pids"
     MAIN=$(wait_window '^Quorbel$' 10) || fail "the main window \"Quorbel\" did not appear within 10 s"
@@ -99,6 +99,41 @@ focused_text() {
 window_geometry() {
     xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
                             /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
+}
+
+# accessible_names ROLE: the names of the program's accessible objects of that AT-SPI role ("text",
+# "push button", ...), one a line, as a screen reader reads them: a number box is named by its
+# frame's caption. Needs the session bus the harness starts.
+accessible_names() {
+    timeout 20 /usr/bin/python3 - "$QUORBEL_PID" "$1" <<'PYTHON' 2>/dev/null
+import sys
+import pyatspi
+pid, role = int(sys.argv[1]), sys.argv[2]
+def walk(node, depth):
+    if node is None or depth > 12:
+        return
+    if node.getRoleName() == role:
+        print(node.name)
+    for child in node:
+        walk(child, depth + 1)
+for app in pyatspi.Registry.getDesktop(0):
+    if app is not None and app.get_process_id() == pid:
+        for window in app:
+            walk(window, 0)
+PYTHON
+}
+
+# wait_accessible ROLE NAME [SECONDS]: until the program has an accessible object of that role and
+# name; fails after SECONDS (10) with the names it has.
+wait_accessible() {
+    local deadline=$((SECONDS + ${3:-10})) names
+    while :; do
+        names=$(accessible_names "$1")
+        grep -qxF -- "$2" <<<"$names" && return 0
+        [ "$SECONDS" -le "$deadline" ] || break
+        sleep 0.3
+    done
+    fail "no $1 named \"$2\" on the accessibility bus; its $1 objects: $(tr '\n' ';' <<<"$names")"
 }
 
 # Ends the program as the window manager's Close does (openbox binds it to Alt+F4 and sends

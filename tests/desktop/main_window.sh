@@ -1,5 +1,6 @@
 # The main window on a desktop: its name and class as the window manager sees them, a number typed
-# into the first field with the real keyboard, and the close box ending the program normally.
+# into the first field with the real keyboard and the frame's caption (read as a screen reader reads
+# it, the box's accessible name), and the close box ending the program normally.
 source "$DESKTOP_LIB"
 
 start_quorbel
@@ -15,8 +16,10 @@ read -r _ _ width _ < <(window_geometry "$MAIN")
 click "$MAIN" $((width / 2)) 70
 type_text "ff"
 expect_eq "the first number's text after typing ff" "FF" "$(focused_text)"
+wait_accessible text "first number (8 bits)"
 press End BackSpace
 type_text "-1 0"
 expect_eq "the first number's text after more typing" "F-1 0" "$(focused_text)"
+wait_accessible text "first number (0 bits)"
 
 close_quorbel
