@@ -1,22 +1,7 @@
 // Scenario files: the parsed form of a file of steps, and the parser that reports the first line it
 // cannot read. Running the steps is runner.h's business; this part never touches a window.
 //
-// The file language is the one every scenario uses (steps that act, steps that check, strings with
-// escapes and `STRING * N`, numbers in decimal or 0x hexadecimal). This runner adds:
-//
-//   screenshot "path.png"      a step: saves a picture of the active window, its whole top-level
-//                              frame with the menu bar, as PNG; a relative path is taken from the
-//                              current directory, missing folders are made.
-//   hide-resource TYPE ID      set-up before the program starts: findResource no longer finds that
-//                              resource (TYPE is a number or DIALOG, STRING, MENU, ICON, GROUP_ICON,
-//                              ACCELERATOR, VERSION, MANIFEST), to exercise a failed start.
-//   screen W H                 set-up: the screen size the program's metrics report.
-//   workarea L T R B           set-up: the desktop work area (a RECT, right and bottom exclusive).
-//   workarea fails             set-up: SystemParametersInfoA(SPI_GETWORKAREA) fails.
-//
-// Set-up lines must come before the first step; the runner's command-line options --hide-resource
-// TYPE:ID, --screen WxH, --workarea L,T,R,B and --workarea-fails do the same from outside.
-// `key` names a key, not a character: `key a` and `key A` both press the A key without Shift.
+// The file language, steps, keys and set-up lines are written down in tests/scenarios/README.md.
 #pragma once
 
 #include <cstdint>
