@@ -93,7 +93,8 @@ void convert(const std::string &text, int from, int to) {
 }
 
 // An operation as the program does it: both fields read, the result written as text.
-void operate(const std::string &a, const std::string &b, void (*op)(mpz_ptr, mpz_srcptr, mpz_srcptr)) {
+void operate(const std::string &a, const std::string &b,
+             void (*op)(mpz_ptr, mpz_srcptr, mpz_srcptr)) {
     mpz_t x, y, r;
     mpz_init_set_str(x, a.c_str(), 10);
     mpz_init_set_str(y, b.c_str(), 10);
@@ -221,58 +222,89 @@ void runSize(size_t digits, int rounds, int argc, char **argv) {
     long baseline = 0, rest = 0;
     Bench bench;
     bench.rounds = rounds;
-    auto clearField = [](int id) { return Step{nullptr, [id] { automation::clearControl(id); }, nullptr}; };
-    auto clickOn = [](int id) { return Step{nullptr, [id] { automation::click(id, false); }, nullptr}; };
+    auto clearField = [](int id) {
+        return Step{nullptr, [id] { automation::clearControl(id); }, nullptr};
+    };
+    auto clickOn = [](int id) {
+        return Step{nullptr, [id] { automation::click(id, false); }, nullptr};
+    };
     bench.steps = {
         // Each round starts from three empty decimal fields, one action per idle turn.
-        clearField(1001), clearField(1002), clearField(1003), clickOn(1110), clickOn(1210), clickOn(1310),
-        {nullptr, [&] {
+        clearField(1001),
+        clearField(1002),
+        clearField(1003),
+        clickOn(1110),
+        clickOn(1210),
+        clickOn(1310),
+        {nullptr,
+         [&] {
              for (int id : {1001, 1002, 1003})
-                 if (textLength(id) != 0) fail("field " + std::to_string(id) + " is not empty at the start of a round");
+                 if (textLength(id) != 0)
+                     fail("field " + std::to_string(id) + " is not empty at the start of a round");
              for (int id : {1110, 1210, 1310})
-                 if (!checked(id)) fail("radio " + std::to_string(id) + " is not checked at the start of a round");
+                 if (!checked(id))
+                     fail("radio " + std::to_string(id) +
+                          " is not checked at the start of a round");
              QGuiApplication::clipboard()->clear();
              malloc_trim(0);
              baseline = rssBytes();
-         }, nullptr},
+         },
+         nullptr},
         {nullptr, [&] { setClipboard(number); }, nullptr},
         clickOn(1001),
         {"paste into an empty field", [] { press("V", true); }, [&] { parse(number, 10); }},
-        {nullptr, [&] {
-             if (textLength(1001) != long(digits)) fail("the paste left " + std::to_string(textLength(1001)) + " characters");
-             if (windowText(1501) != expectedCaption) fail("caption \"" + windowText(1501) + "\" after the paste");
+        {nullptr,
+         [&] {
+             if (textLength(1001) != long(digits))
+                 fail("the paste left " + std::to_string(textLength(1001)) + " characters");
+             if (windowText(1501) != expectedCaption)
+                 fail("caption \"" + windowText(1501) + "\" after the paste");
              QGuiApplication::clipboard()->clear();
-         }, nullptr},
+         },
+         nullptr},
         // Blocks glibc keeps after a free (the clipboard's copy) go back first: what counts is held.
-        {nullptr, [&] {
+        {nullptr,
+         [&] {
              malloc_trim(0);
              rest = std::max(rest, rssBytes() - baseline);
-         }, nullptr},
+         },
+         nullptr},
         {"typed digit at the end", [] { press("7"); }, [&] { parse(number + "7", 10); }},
         {"Backspace at the end", [] { press("Backspace"); }, [&] { parse(number, 10); }},
         {"caret move (Left)", [] { press("Left"); }, nullptr},
         {nullptr, [] { press("Home", true); }, nullptr},
         {"Page Down", [] { press("PageDown"); }, nullptr},
         {"Ctrl+A", [] { press("A", true); }, nullptr},
-        {"radix switch dec to hex", [] { automation::click(1116, false); }, [&] { convert(number, 10, 16); }},
-        {"radix switch hex to dec", [] { automation::click(1110, false); }, [&] { convert(hexNumber, 16, 10); }},
-        {nullptr, [&] {
-             if (windowText(1001) != number) fail("the radix switches did not give the number back");
+        {"radix switch dec to hex", [] { automation::click(1116, false); },
+         [&] { convert(number, 10, 16); }},
+        {"radix switch hex to dec", [] { automation::click(1110, false); },
+         [&] { convert(hexNumber, 16, 10); }},
+        {nullptr,
+         [&] {
+             if (windowText(1001) != number)
+                 fail("the radix switches did not give the number back");
              setClipboard(second);
-         }, nullptr},
+         },
+         nullptr},
         clickOn(1002),
         {nullptr, [] { press("V", true); }, nullptr},
         {nullptr, [] { QGuiApplication::clipboard()->clear(); }, nullptr},
-        {"multiply", [] { automation::click(2012, false); }, [&] { operate(number, second, mpz_mul); }},
-        {"divide", [] { automation::click(2013, false); }, [&] { operate(number, second, mpz_tdiv_q); }},
+        {"multiply", [] { automation::click(2012, false); },
+         [&] { operate(number, second, mpz_mul); }},
+        {"divide", [] { automation::click(2013, false); },
+         [&] { operate(number, second, mpz_tdiv_q); }},
         {"lshift1", [] { automation::click(1029, false); }, [&] { shiftLeft(number, 1); }},
         clickOn(1038),  // "shift to n bits": the dialog opens
         {nullptr, [] { automation::pasteInto(1003, "65535"); }, nullptr},
-        {"shift by 65535", [] { automation::click(IDOK, false); }, [&] { shiftLeft(twice, 65535); }},
-        {nullptr, [] {
-             if (automation::activeWindow().kind != automation::ActiveWindow::Kind::Panel) fail("the shift dialog stayed open");
+        {"shift by 65535", [] { automation::click(IDOK, false); },
+         [&] { shiftLeft(twice, 65535); }},
+        {nullptr,
+         [] {
+             if (automation::activeWindow().kind != automation::ActiveWindow::Kind::Panel)
+                 fail("the shift dialog stayed open");
              QGuiApplication::clipboard()->clear();
-         }, nullptr},
+         },
+         nullptr},
     };
     runBench(bench, argc, argv);
     for (size_t i = 0; i < bench.steps.size(); ++i) {
@@ -285,13 +317,15 @@ void runSize(size_t digits, int rounds, int argc, char **argv) {
         char label[80];
         std::snprintf(label, sizeof label, "%zu digits: %s", digits, step.name);
         if (step.raw)
-            std::printf("%-44s %10.4f %10.4f %7.2f %9.4f %-6s %7.2f\n", label, program, raw, raw > 0 ? program / raw : 0.0,
-                        goal, program <= goal ? "ok" : "MISSED", double(row.peak) / double(digits));
+            std::printf("%-44s %10.4f %10.4f %7.2f %9.4f %-6s %7.2f\n", label, program, raw,
+                        raw > 0 ? program / raw : 0.0, goal, program <= goal ? "ok" : "MISSED",
+                        double(row.peak) / double(digits));
         else
             std::printf("%-44s %10.4f %10s %7s %9.4f %-6s %7.2f\n", label, program, "-", "-", goal,
                         program <= goal ? "ok" : "MISSED", double(row.peak) / double(digits));
     }
-    std::printf("%zu digits: field at rest after the paste: %.2f bytes per digit\n", digits, double(rest) / double(digits));
+    std::printf("%zu digits: field at rest after the paste: %.2f bytes per digit\n", digits,
+                double(rest) / double(digits));
     std::fflush(stdout);
 }
 
@@ -309,59 +343,79 @@ void runHuge(size_t digits, int argc, char **argv) {
     std::vector<std::string> report;
     auto note = [&report](const char *what, double s, long peak, size_t digits) {
         char line[160];
-        std::snprintf(line, sizeof line, "%zu digits: %-28s %9.3f s, peak %+.2f bytes per digit", digits, what, s,
-                      double(peak) / double(digits));
+        std::snprintf(line, sizeof line, "%zu digits: %-28s %9.3f s, peak %+.2f bytes per digit",
+                      digits, what, s, double(peak) / double(digits));
         report.push_back(line);
     };
     Bench bench;
     bench.rounds = 2;  // the second round only closes the window
     bool done = false;
     bench.steps = {
-        {nullptr, [&] {
+        {nullptr,
+         [&] {
              if (done) return;
              automation::click(1110, false);
-         }, nullptr},
-        {nullptr, [&] {
+         },
+         nullptr},
+        {nullptr,
+         [&] {
              if (done) return;
              baseline = rssBytes();
              setClipboard(number);
-         }, nullptr},
-        {nullptr, [&] {
+         },
+         nullptr},
+        {nullptr,
+         [&] {
              if (done) return;
              automation::click(1001, false);
-         }, nullptr},
+         },
+         nullptr},
     };
     Clock::time_point start;
     auto timed = [&](const char *what, std::function<void()> act, std::function<void()> check) {
-        bench.steps.push_back({nullptr, [&, act] {
+        bench.steps.push_back({nullptr,
+                               [&, act] {
                                    if (done) return;
                                    resetPeak();
                                    start = Clock::now();
                                    act();
-                               }, nullptr});
-        bench.steps.push_back({nullptr, [&, what, check] {
+                               },
+                               nullptr});
+        bench.steps.push_back({nullptr,
+                               [&, what, check] {
                                    if (done) return;
-                                   note(what, seconds(Clock::now() - start), peakBytes() - baseline, digits);
+                                   note(what, seconds(Clock::now() - start), peakBytes() - baseline,
+                                        digits);
                                    check();
-                               }, nullptr});
+                               },
+                               nullptr});
     };
-    timed("paste", [] { press("V", true); }, [&] {
-        if (textLength(1001) != long(digits)) fail("the paste left " + std::to_string(textLength(1001)) + " characters");
-        if (windowText(1501) != expectedCaption) fail("caption \"" + windowText(1501) + "\", not \"" + expectedCaption + "\"");
-        report.push_back("caption right: " + expectedCaption);
-        QGuiApplication::clipboard()->clear();
-    });
-    timed("radix switch dec to hex", [] { automation::click(1116, false); }, [&] {
-        if (windowText(1501) != expectedCaption) fail("caption changed by the switch to hex");
-    });
-    timed("radix switch hex to dec", [] { automation::click(1110, false); }, [&] {
-        if (windowText(1001) != number) fail("the radix switches did not give the number back");
-        report.push_back("radix switch there and back gives the same digits");
-        char line[120];
-        std::snprintf(line, sizeof line, "at rest: %.2f bytes per digit above the start", double(rssBytes() - baseline) / double(digits));
-        report.push_back(line);
-        done = true;
-    });
+    timed(
+        "paste", [] { press("V", true); },
+        [&] {
+            if (textLength(1001) != long(digits))
+                fail("the paste left " + std::to_string(textLength(1001)) + " characters");
+            if (windowText(1501) != expectedCaption)
+                fail("caption \"" + windowText(1501) + "\", not \"" + expectedCaption + "\"");
+            report.push_back("caption right: " + expectedCaption);
+            QGuiApplication::clipboard()->clear();
+        });
+    timed(
+        "radix switch dec to hex", [] { automation::click(1116, false); },
+        [&] {
+            if (windowText(1501) != expectedCaption) fail("caption changed by the switch to hex");
+        });
+    timed(
+        "radix switch hex to dec", [] { automation::click(1110, false); },
+        [&] {
+            if (windowText(1001) != number) fail("the radix switches did not give the number back");
+            report.push_back("radix switch there and back gives the same digits");
+            char line[120];
+            std::snprintf(line, sizeof line, "at rest: %.2f bytes per digit above the start",
+                          double(rssBytes() - baseline) / double(digits));
+            report.push_back(line);
+            done = true;
+        });
     runBench(bench, argc, argv);
     for (const std::string &line : report) std::printf("%s\n", line.c_str());
 }
@@ -376,8 +430,10 @@ int main(int argc, char **argv) {
     size_t huge = 0;
     for (int i = 1; i + 1 < argc; ++i) {
         std::string option = argv[i];
-        if (option == "--rounds") rounds = std::max(2, std::atoi(argv[++i]));
-        else if (option == "--huge") huge = parseCount(argv[++i]);
+        if (option == "--rounds")
+            rounds = std::max(2, std::atoi(argv[++i]));
+        else if (option == "--huge")
+            huge = parseCount(argv[++i]);
         else if (option == "--sizes") {
             sizes.clear();
             std::string list = argv[++i];
@@ -394,8 +450,8 @@ int main(int argc, char **argv) {
         runHuge(huge, programArgc, argv);
         return 0;
     }
-    std::printf("%-44s %10s %10s %7s %9s %-6s %7s\n", "step (median of the rounds after the first)", "program s", "raw GMP s",
-                "ratio", "goal s", "", "peak B/d");
+    std::printf("%-44s %10s %10s %7s %9s %-6s %7s\n", "step (median of the rounds after the first)",
+                "program s", "raw GMP s", "ratio", "goal s", "", "peak B/d");
     for (size_t digits : sizes) runSize(digits, rounds, programArgc, argv);
     return 0;
 }

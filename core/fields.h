@@ -9,9 +9,18 @@
 // fixed identifier rules, on which the panel's command handling rests.
 enum { FIELD_FIRST = 1, FIELD_SECOND = 2, FIELD_RESULT = 3 };
 
-inline int FieldEditId(int field) { return 1000 + field; }
-inline int FieldFrameId(int field) { return 1500 + field; }
-inline int FieldRadioId(int field, int radix) { return 1000 + 100 * field + radix; }
+inline int FieldEditId(int field)
+{
+    return 1000 + field;
+}
+inline int FieldFrameId(int field)
+{
+    return 1500 + field;
+}
+inline int FieldRadioId(int field, int radix)
+{
+    return 1000 + 100 * field + radix;
+}
 
 // The other way, from a control to its field: each returns 0 for an identifier that is not the
 // named kind of control of a field, so a caller can test any identifier.

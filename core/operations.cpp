@@ -43,14 +43,30 @@ void DoBinaryOperation(HWND panel, int code)
         SetDlgItemTextA(panel, FieldEditId(FIELD_RESULT), text);
     } else {
         switch (code) {
-        case OP_ADD: mpz_add(r, a, b); break;
-        case OP_SUB: mpz_sub(r, a, b); break;
-        case OP_MUL: mpz_mul(r, a, b); break;
-        case OP_DIV: mpz_tdiv_q(r, a, b); break;
-        case OP_MOD: mpz_mod(r, a, b); break;
-        case OP_AND: mpz_and(r, a, b); break;
-        case OP_OR: mpz_ior(r, a, b); break;
-        case OP_XOR: mpz_xor(r, a, b); break;
+        case OP_ADD:
+            mpz_add(r, a, b);
+            break;
+        case OP_SUB:
+            mpz_sub(r, a, b);
+            break;
+        case OP_MUL:
+            mpz_mul(r, a, b);
+            break;
+        case OP_DIV:
+            mpz_tdiv_q(r, a, b);
+            break;
+        case OP_MOD:
+            mpz_mod(r, a, b);
+            break;
+        case OP_AND:
+            mpz_and(r, a, b);
+            break;
+        case OP_OR:
+            mpz_ior(r, a, b);
+            break;
+        case OP_XOR:
+            mpz_xor(r, a, b);
+            break;
         }
         WriteFieldNumber(panel, r, FieldEditId(FIELD_RESULT), GetFieldBase(FIELD_RESULT));
     }

@@ -6,7 +6,14 @@
 
 // Operation codes: a button's identifier minus 2010.
 enum {
-    OP_ADD = 0, OP_SUB = 1, OP_MUL = 2, OP_DIV = 3, OP_MOD = 4, OP_AND = 5, OP_OR = 6, OP_XOR = 7
+    OP_ADD = 0,
+    OP_SUB = 1,
+    OP_MUL = 2,
+    OP_DIV = 3,
+    OP_MOD = 4,
+    OP_AND = 5,
+    OP_OR = 6,
+    OP_XOR = 7
 };
 
 // Combines the first and the second number (each read in its own radix, empty or rejected counting

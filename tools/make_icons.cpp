@@ -27,17 +27,23 @@ struct Rgba {
 // One icon image, rows from the top, and how it is to be stored.
 struct Image {
     int size = 0;
-    std::vector<Rgba> pixels;  // size * size, row 0 at the top
-    int bitCount = 32;         // 32 (BGRA with alpha) or 8 (palette)
-    std::vector<Rgba> palette; // for 8 bpp: 256 entries
+    std::vector<Rgba> pixels;      // size * size, row 0 at the top
+    int bitCount = 32;             // 32 (BGRA with alpha) or 8 (palette)
+    std::vector<Rgba> palette;     // for 8 bpp: 256 entries
     std::vector<uint8_t> indices;  // for 8 bpp: size * size, row 0 at the top
 };
 
 class Writer {
 public:
     void u8(unsigned v) { bytes.push_back(static_cast<uint8_t>(v)); }
-    void u16(unsigned v) { u8(v & 0xFF); u8((v >> 8) & 0xFF); }
-    void u32(uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); }
+    void u16(unsigned v) {
+        u8(v & 0xFF);
+        u8((v >> 8) & 0xFF);
+    }
+    void u32(uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    }
     std::vector<uint8_t> bytes;
 };
 
@@ -50,8 +56,7 @@ void writeMask(Writer &w, const Image &img) {
         for (int x = 0; x < img.size; ++x)
             if (img.pixels[y * img.size + x].a == 0)
                 row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-        for (uint8_t b : row)
-            w.u8(b);
+        for (uint8_t b : row) w.u8(b);
     }
 }
 
@@ -75,19 +80,23 @@ std::vector<uint8_t> dibOf(const Image &img) {
     w.u32(0);
     if (img.bitCount == 8) {
         for (const Rgba &c : img.palette) {
-            w.u8(c.b); w.u8(c.g); w.u8(c.r); w.u8(0);
+            w.u8(c.b);
+            w.u8(c.g);
+            w.u8(c.r);
+            w.u8(0);
         }
         for (int y = n - 1; y >= 0; --y) {
-            for (int x = 0; x < n; ++x)
-                w.u8(img.indices[y * n + x]);
-            for (int pad = n; pad < xorStride; ++pad)
-                w.u8(0);
+            for (int x = 0; x < n; ++x) w.u8(img.indices[y * n + x]);
+            for (int pad = n; pad < xorStride; ++pad) w.u8(0);
         }
     } else {
         for (int y = n - 1; y >= 0; --y)
             for (int x = 0; x < n; ++x) {
                 const Rgba &c = img.pixels[y * n + x];
-                w.u8(c.b); w.u8(c.g); w.u8(c.r); w.u8(c.a);
+                w.u8(c.b);
+                w.u8(c.g);
+                w.u8(c.r);
+                w.u8(c.a);
             }
     }
     writeMask(w, img);
@@ -100,8 +109,7 @@ bool writeIco(const std::string &path, const std::vector<Image> &images) {
     w.u16(1);
     w.u16(static_cast<unsigned>(images.size()));
     std::vector<std::vector<uint8_t>> dibs;
-    for (const Image &img : images)
-        dibs.push_back(dibOf(img));
+    for (const Image &img : images) dibs.push_back(dibOf(img));
     uint32_t offset = 6 + 16 * static_cast<uint32_t>(images.size());
     for (size_t i = 0; i < images.size(); ++i) {
         w.u8(images[i].size % 256);
@@ -114,10 +122,10 @@ bool writeIco(const std::string &path, const std::vector<Image> &images) {
         w.u32(offset);
         offset += static_cast<uint32_t>(dibs[i].size());
     }
-    for (const auto &dib : dibs)
-        w.bytes.insert(w.bytes.end(), dib.begin(), dib.end());
+    for (const auto &dib : dibs) w.bytes.insert(w.bytes.end(), dib.begin(), dib.end());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char *>(w.bytes.data()), static_cast<std::streamsize>(w.bytes.size()));
+    out.write(reinterpret_cast<const char *>(w.bytes.data()),
+              static_cast<std::streamsize>(w.bytes.size()));
     return static_cast<bool>(out);
 }
 
@@ -152,8 +160,7 @@ struct Shape {
 };
 
 bool inside(const Shape &s, double x, double y) {
-    if (x < s.x0 || x > s.x1 || y < s.y0 || y > s.y1)
-        return false;
+    if (x < s.x0 || x > s.x1 || y < s.y0 || y > s.y1) return false;
     const double cx = std::clamp(x, s.x0 + s.radius, s.x1 - s.radius);
     const double cy = std::clamp(y, s.y0 + s.radius, s.y1 - s.radius);
     const double dx = x - cx, dy = y - cy;
@@ -193,8 +200,7 @@ std::vector<Shape> calculatorShapes(int size) {
         for (int c = 0; c < cols; ++c) {
             const double x = gx0 + c * (kw + gap), y = gy0 + r * (kh + gap);
             Rgba colour = key;
-            if (c == cols - 1)
-                colour = r == rows - 1 ? eqKey : opKey;
+            if (c == cols - 1) colour = r == rows - 1 ? eqKey : opKey;
             shapes.push_back({x, y, x + kw, y + kh, size >= 32 ? 0.015 : 0.0, colour});
         }
     return shapes;
@@ -219,17 +225,14 @@ Image calculatorImage(int size) {
                     const double y = (py + (sy + 0.5) / kSamples) / size;
                     const Shape *top = nullptr;
                     for (const Shape &s : shapes)
-                        if (inside(s, x, y))
-                            top = &s;
-                    if (!top)
-                        continue;
+                        if (inside(s, x, y)) top = &s;
+                    if (!top) continue;
                     ++covered;
                     r += top->colour.r;
                     g += top->colour.g;
                     b += top->colour.b;
                 }
-            if (covered == 0)
-                continue;
+            if (covered == 0) continue;
             Rgba &out = img.pixels[py * size + px];
             out.r = static_cast<uint8_t>(std::lround(r / covered));
             out.g = static_cast<uint8_t>(std::lround(g / covered));
@@ -252,8 +255,7 @@ std::string calculatorSvg() {
         std::snprintf(fill, sizeof fill, "#%02x%02x%02x", s.colour.r, s.colour.g, s.colour.b);
         svg << "  <rect x=\"" << s.x0 * kCanvas << "\" y=\"" << s.y0 * kCanvas << "\" width=\""
             << (s.x1 - s.x0) * kCanvas << "\" height=\"" << (s.y1 - s.y0) * kCanvas << "\"";
-        if (s.radius > 0)
-            svg << " rx=\"" << s.radius * kCanvas << "\"";
+        if (s.radius > 0) svg << " rx=\"" << s.radius * kCanvas << "\"";
         svg << " fill=\"" << fill << "\"/>\n";
     }
     svg << "</svg>\n";
@@ -276,12 +278,12 @@ bool writeTheme(const std::string &dir, const std::string &name, const std::vect
     bool ok = true;
     for (int size : sizes) {
         const QString apps = root + QString("/%1x%1/apps").arg(size);
-        const bool written = QDir().mkpath(apps) && writePng(apps + "/" + file + ".png", calculatorImage(size));
+        const bool written =
+            QDir().mkpath(apps) && writePng(apps + "/" + file + ".png", calculatorImage(size));
         ok = written && ok;
     }
     const QString scalable = root + "/scalable/apps";
-    if (!QDir().mkpath(scalable))
-        return false;
+    if (!QDir().mkpath(scalable)) return false;
     std::ofstream out((scalable + "/" + file + ".svg").toStdString(), std::ios::trunc);
     out << calculatorSvg();
     return ok && static_cast<bool>(out);
@@ -316,7 +318,9 @@ int main(int argc, char **argv) {
     }
     const std::string dir = argv[1];
     bool ok = writeIco(dir + "/dropdown.ico", {dropdownImage()});
-    ok = writeIco(dir + "/quorbel.ico", {calculatorImage(48), calculatorImage(32), calculatorImage(16)}) && ok;
+    ok = writeIco(dir + "/quorbel.ico",
+                  {calculatorImage(48), calculatorImage(32), calculatorImage(16)}) &&
+         ok;
     if (!ok) {
         std::fprintf(stderr, "%s: cannot write the icons into %s\n", argv[0], dir.c_str());
         return 1;

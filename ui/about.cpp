@@ -12,8 +12,7 @@ static void WriteLibraryText(HWND dialog)
     char text[256];
 #ifdef __MPIR_VERSION
     sprintf_s(text, sizeof text, "Based on MPIR Library %s\n%s\n%s", mpir_version,
-              "Copyright the MPIR and GMP developers.",
-              "Licensed under the GNU LGPL.");
+              "Copyright the MPIR and GMP developers.", "Licensed under the GNU LGPL.");
 #else
     sprintf_s(text, sizeof text, "Based on GMP Library %s\n%s\n%s", gmp_version,
               "Copyright Free Software Foundation, Inc.",

@@ -22,7 +22,10 @@ int GetFieldBase(int field)
     return g_panel.fieldBase[field - 1];
 }
 
-static void SetFieldBase(int field, int radix) { g_panel.fieldBase[field - 1] = radix; }
+static void SetFieldBase(int field, int radix)
+{
+    g_panel.fieldBase[field - 1] = radix;
+}
 
 // Each field's own buttons, at index field - 1.
 struct FieldButtons {
@@ -116,7 +119,8 @@ static void OnFieldButton(HWND panel, int id, int field)
 
 static void OnRandom(HWND panel)
 {
-    if (DialogBoxParamA(g_app.instance, MAKEINTRESOURCE(IDD_RANDOM), panel, RandomDlgProc, 0) != IDOK)
+    if (DialogBoxParamA(g_app.instance, MAKEINTRESOURCE(IDD_RANDOM), panel, RandomDlgProc, 0) !=
+        IDOK)
         return;
     GenerateRandomNumber(panel, (unsigned long)RandomSettings.rangeBits, RandomSettings.prime,
                          RandomSettings.targetEditId, RandomSettings.targetCaptionId,
@@ -134,8 +138,8 @@ static void OnCommand(HWND panel, int id, int code)
     } else if (FieldOfRadio(id) != 0) {
         // The new radix is stored only after the conversion, which reads the text in the old one.
         int field = FieldOfRadio(id);
-        SetFieldBase(field,
-                     ConvertFieldBase(panel, FieldEditId(field), GetFieldBase(field), RadixOfRadio(id)));
+        SetFieldBase(field, ConvertFieldBase(panel, FieldEditId(field), GetFieldBase(field),
+                                             RadixOfRadio(id)));
     } else if (id >= IDC_OP_ADD && id <= IDC_OP_XOR) {
         DoBinaryOperation(panel, id - IDC_OP_ADD);
     } else if (id == IDC_RANDOM) {

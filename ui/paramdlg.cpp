@@ -16,8 +16,8 @@ int AskShiftCount(HWND panel, int buttonId)
 {
     RECT button = {0, 0, 0, 0};
     GetWindowRect(GetDlgItem(panel, buttonId), &button);
-    return (int)DialogBoxParamA(g_app.instance, MAKEINTRESOURCE(IDD_SHIFTCOUNT), panel, ShiftDlgProc,
-                                (LPARAM)&button);
+    return (int)DialogBoxParamA(g_app.instance, MAKEINTRESOURCE(IDD_SHIFTCOUNT), panel,
+                                ShiftDlgProc, (LPARAM)&button);
 }
 
 static BOOL OnShiftInit(HWND dialog, const RECT *button)
@@ -43,7 +43,8 @@ INT_PTR CALLBACK ShiftDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
     switch (LOWORD(wParam)) {
     case IDOK:
         ShiftSettings.toRight = (int)IsDlgButtonChecked(dialog, IDC_SHIFT_TORIGHT);
-        ShiftSettings.count = (int)SendDlgItemMessageA(dialog, IDC_SHIFT_UPDOWN, UDM_GETPOS32, 0, 0);
+        ShiftSettings.count =
+            (int)SendDlgItemMessageA(dialog, IDC_SHIFT_UPDOWN, UDM_GETPOS32, 0, 0);
         EndDialog(dialog, IDOK);
         return FALSE;
     case IDCANCEL:

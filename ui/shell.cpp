@@ -10,7 +10,10 @@
 
 AppState g_app = {NULL, "", "", NULL};
 
-const char *GetWindowTitle(void) { return g_app.title; }
+const char *GetWindowTitle(void)
+{
+    return g_app.title;
+}
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
 {
@@ -54,9 +57,9 @@ void RegisterMainClass(HINSTANCE instance)
 int CreateMainWindow(HINSTANCE instance, int showCommand)
 {
     g_app.instance = instance;  // the panel loads its resources through it during WM_CREATE
-    HWND window = CreateWindowExA(0, g_app.className, g_app.title,
-                                  WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0, NULL, NULL,
-                                  instance, NULL);
+    HWND window =
+        CreateWindowExA(0, g_app.className, g_app.title, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                        0, 0, 0, 0, NULL, NULL, instance, NULL);
     if (window == NULL)
         return 0;
     CenterWindow(window);
@@ -89,9 +92,9 @@ void ReportLastError(HWND owner, const char *functionName)
 {
     DWORD code = GetLastError();
     char *systemText = NULL;
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM, NULL,
-                                  code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                                  (LPSTR)&systemText, 0, NULL);
+    DWORD length =
+        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM, NULL, code,
+                       MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), (LPSTR)&systemText, 0, NULL);
     char report[1024];
     wsprintfA(report, "%s failed with error %d: %s", functionName, (int)code,
               (length != 0 && systemText != NULL) ? systemText : "unknown error");
@@ -103,8 +106,8 @@ void ReportLastError(HWND owner, const char *functionName)
 // Creates the panel at the client origin and fits the main window around it, 20 pixels taller.
 static LRESULT OnCreate(HWND window)
 {
-    g_app.panel = CreateDialogParamA(g_app.instance, MAKEINTRESOURCE(IDD_PANEL), window,
-                                     PanelDlgProc, 0);
+    g_app.panel =
+        CreateDialogParamA(g_app.instance, MAKEINTRESOURCE(IDD_PANEL), window, PanelDlgProc, 0);
     if (g_app.panel == NULL) {
         ReportLastError(NULL, "CreateDialogParam");
         return -1;
@@ -115,10 +118,10 @@ static LRESULT OnCreate(HWND window)
     GetWindowRect(window, &outer);
     GetClientRect(window, &client);
     GetWindowRect(g_app.panel, &panel);
-    int width = (outer.right - outer.left) - (client.right - client.left) +
-                (panel.right - panel.left);
-    int height = (outer.bottom - outer.top) - (client.bottom - client.top) +
-                 (panel.bottom - panel.top) + 20;
+    int width =
+        (outer.right - outer.left) - (client.right - client.left) + (panel.right - panel.left);
+    int height =
+        (outer.bottom - outer.top) - (client.bottom - client.top) + (panel.bottom - panel.top) + 20;
     SetWindowPos(window, NULL, 0, 0, width, height, SWP_NOMOVE);
     return 0;
 }

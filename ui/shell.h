@@ -6,10 +6,10 @@
 
 // The application's one record, touched only on the user-interface thread.
 struct AppState {
-    HINSTANCE instance;    // the module; set before the main window exists, used to load resources
-    char title[100];       // string 103: the main window's caption and the verdict boxes' caption
-    char className[100];   // string 102: the main window class
-    HWND panel;            // the calculator panel, NULL until WM_CREATE made it (or failed to)
+    HINSTANCE instance;   // the module; set before the main window exists, used to load resources
+    char title[100];      // string 103: the main window's caption and the verdict boxes' caption
+    char className[100];  // string 102: the main window class
+    HWND panel;           // the calculator panel, NULL until WM_CREATE made it (or failed to)
 };
 extern AppState g_app;
 

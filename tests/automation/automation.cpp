@@ -64,17 +64,23 @@ std::string controlName(int id, const ActiveWindow &active) {
 Outcome control(int id, bool acting, Window *&out) {
     out = nullptr;
     ActiveWindow active = activeWindow();
-    if (active.kind == ActiveWindow::Kind::None) return Outcome::failure("control " + std::to_string(id), "no window is open");
+    if (active.kind == ActiveWindow::Kind::None)
+        return Outcome::failure("control " + std::to_string(id), "no window is open");
     if (active.kind == ActiveWindow::Kind::MessageBox)
-        return Outcome::failure("control " + std::to_string(id), "a message box is open: " + quote(active.box->text));
+        return Outcome::failure("control " + std::to_string(id),
+                                "a message box is open: " + quote(active.box->text));
     Window *c = findControl(active.window, id);
-    if (!c) return Outcome::failure(controlName(id, active), "no control " + std::to_string(id) + " in " + describe(active));
+    if (!c)
+        return Outcome::failure(controlName(id, active),
+                                "no control " + std::to_string(id) + " in " + describe(active));
     if (acting) {
         if (!w32::isVisibleChain(c) || !c->widget || !c->widget->isVisible())
             return Outcome::failure("a visible " + controlName(id, active), "it is hidden");
-        if (!w32::isEnabledChain(c)) return Outcome::failure("an enabled " + controlName(id, active), "it is disabled");
+        if (!w32::isEnabledChain(c))
+            return Outcome::failure("an enabled " + controlName(id, active), "it is disabled");
         if (!c->widget->window()->windowHandle())
-            return Outcome::failure(controlName(id, active) + " on the screen", "its window has no native window");
+            return Outcome::failure(controlName(id, active) + " on the screen",
+                                    "its window has no native window");
     }
     out = c;
     return Outcome::success();
@@ -86,7 +92,8 @@ Outcome control(int id, bool acting, Window *&out) {
 // a double click close together, as the double-click detection of the GUI layer measures them.
 int inputClock = 0;
 
-void mouseEvent(QWindow *window, QPointF local, Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type) {
+void mouseEvent(QWindow *window, QPointF local, Qt::MouseButtons state, Qt::MouseButton button,
+                QEvent::Type type) {
     ++inputClock;
     QPointF global = window->mapToGlobal(local);
     qt_handleMouseEvent(window, local, global, state, button, type, Qt::NoModifier, inputClock);
@@ -99,7 +106,8 @@ void clickAt(QWidget *top, QPoint local, bool twice) {
     mouseEvent(window, local, Qt::NoButton, Qt::NoButton, QEvent::MouseMove);
     for (int i = 0; i < (twice ? 2 : 1) && window; ++i) {
         mouseEvent(window, local, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
-        if (window) mouseEvent(window, local, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+        if (window)
+            mouseEvent(window, local, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
     }
     inputClock += 1000;
 }
@@ -113,13 +121,15 @@ Outcome clickWidget(QWidget *target, Window *owner, bool twice, const std::strin
         QWidget *hit = top->childAt(local);
         Window *hitWindow = w32::fromWidget(hit ? hit : top);
         if (hitWindow != owner && !w32::isDescendant(owner, hitWindow))
-            return Outcome::failure("a click on " + what, "its centre is covered by " + describeWindow(hitWindow));
+            return Outcome::failure("a click on " + what,
+                                    "its centre is covered by " + describeWindow(hitWindow));
     }
     clickAt(top, local, twice);
     return Outcome::success();
 }
 
-void keyEvent(QWindow *window, QEvent::Type type, int key, Qt::KeyboardModifiers mods, const QString &text) {
+void keyEvent(QWindow *window, QEvent::Type type, int key, Qt::KeyboardModifiers mods,
+              const QString &text) {
     qt_handleKeyEvent(window, type, key, mods, text);
 }
 
@@ -129,7 +139,8 @@ void keyStroke(QWindow *w, int key, Qt::KeyboardModifiers mods, const QString &t
         Qt::KeyboardModifier flag;
         int key;
     };
-    static const Mod kMods[] = {{Qt::ControlModifier, Qt::Key_Control}, {Qt::AltModifier, Qt::Key_Alt},
+    static const Mod kMods[] = {{Qt::ControlModifier, Qt::Key_Control},
+                                {Qt::AltModifier, Qt::Key_Alt},
                                 {Qt::ShiftModifier, Qt::Key_Shift}};
     QPointer<QWindow> window = w;
     Qt::KeyboardModifiers held;
@@ -160,11 +171,21 @@ std::optional<KeySpec> keySpec(const scenario::KeyChord &chord) {
         const char *text;
     };
     static const Named kNamed[] = {
-        {"Tab", Qt::Key_Tab, "\t"},        {"Enter", Qt::Key_Return, "\r"}, {"Escape", Qt::Key_Escape, "\x1b"},
-        {"Space", Qt::Key_Space, " "},     {"Up", Qt::Key_Up, ""},          {"Down", Qt::Key_Down, ""},
-        {"Left", Qt::Key_Left, ""},        {"Right", Qt::Key_Right, ""},    {"Home", Qt::Key_Home, ""},
-        {"End", Qt::Key_End, ""},          {"PageUp", Qt::Key_PageUp, ""},  {"PageDown", Qt::Key_PageDown, ""},
-        {"Insert", Qt::Key_Insert, ""},    {"Backspace", Qt::Key_Backspace, "\b"}, {"Delete", Qt::Key_Delete, ""},
+        {"Tab", Qt::Key_Tab, "\t"},
+        {"Enter", Qt::Key_Return, "\r"},
+        {"Escape", Qt::Key_Escape, "\x1b"},
+        {"Space", Qt::Key_Space, " "},
+        {"Up", Qt::Key_Up, ""},
+        {"Down", Qt::Key_Down, ""},
+        {"Left", Qt::Key_Left, ""},
+        {"Right", Qt::Key_Right, ""},
+        {"Home", Qt::Key_Home, ""},
+        {"End", Qt::Key_End, ""},
+        {"PageUp", Qt::Key_PageUp, ""},
+        {"PageDown", Qt::Key_PageDown, ""},
+        {"Insert", Qt::Key_Insert, ""},
+        {"Backspace", Qt::Key_Backspace, "\b"},
+        {"Delete", Qt::Key_Delete, ""},
         {"Alt", Qt::Key_Alt, ""},
     };
     KeySpec spec;
@@ -186,10 +207,13 @@ std::optional<KeySpec> keySpec(const scenario::KeyChord &chord) {
     }
     if (chord.name.size() != 1) return std::nullopt;
     char c = chord.name[0];
-    spec.key = c;  // Qt's codes of letters, digits and ASCII symbols are their upper-case characters
+    spec.key =
+        c;  // Qt's codes of letters, digits and ASCII symbols are their upper-case characters
     if (c >= 'A' && c <= 'Z') {
-        if (chord.ctrl) spec.text = QChar(char16_t(c - 'A' + 1));
-        else spec.text = QChar(char16_t(chord.shift ? c : c - 'A' + 'a'));
+        if (chord.ctrl)
+            spec.text = QChar(char16_t(c - 'A' + 1));
+        else
+            spec.text = QChar(char16_t(chord.shift ? c : c - 'A' + 'a'));
     } else if (!chord.ctrl) {
         spec.text = QChar(char16_t(c));
     }
@@ -219,7 +243,8 @@ KeySpec keyForCharacter(QChar ch) {
         spec.mods = Qt::ShiftModifier;
     } else if (u < 0x80) {
         spec.key = u;
-        if (QByteArrayView("~!@#$%^&*()_+{}|:\"<>?").contains(char(u))) spec.mods = Qt::ShiftModifier;
+        if (QByteArrayView("~!@#$%^&*()_+{}|:\"<>?").contains(char(u)))
+            spec.mods = Qt::ShiftModifier;
     } else if (u >= 0xA0 && u <= 0xFF) {
         spec.key = ch.toUpper().unicode() <= 0xFF ? ch.toUpper().unicode() : u;
         if (ch.isUpper()) spec.mods = Qt::ShiftModifier;
@@ -256,7 +281,8 @@ std::string iconName(UINT type) {
 }
 
 std::string describeBox(const w32::MessageBoxState &box) {
-    return "message box " + quote(box.text) + " caption " + quote(box.caption) + " icon " + iconName(box.type);
+    return "message box " + quote(box.text) + " caption " + quote(box.caption) + " icon " +
+           iconName(box.type);
 }
 
 // Where two texts part, for reports on long numbers.
@@ -264,7 +290,8 @@ std::string firstDifference(const std::string &a, const std::string &b) {
     if (a.size() < 40 && b.size() < 40) return {};
     size_t i = 0;
     while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
-    return " (" + std::to_string(b.size()) + " characters; first difference at character " + std::to_string(i + 1) + ")";
+    return " (" + std::to_string(b.size()) + " characters; first difference at character " +
+           std::to_string(i + 1) + ")";
 }
 
 // The open popup of the menu-bar title the last openMenu clicked.
@@ -340,7 +367,8 @@ std::string describe(const ActiveWindow &active) {
     switch (active.kind) {
     case ActiveWindow::Kind::MessageBox: return describeBox(*active.box);
     case ActiveWindow::Kind::Dialog:
-        return "dialog " + std::to_string(active.window->dialog ? active.window->dialog->templateId : 0);
+        return "dialog " +
+               std::to_string(active.window->dialog ? active.window->dialog->templateId : 0);
     case ActiveWindow::Kind::Panel: return "the panel";
     case ActiveWindow::Kind::None: break;
     }
@@ -368,7 +396,8 @@ Outcome typeInto(int id, const std::string &ansi) {
     keyStroke(window, Qt::Key_End, Qt::ControlModifier, {});
     QString text = w32::fromAnsi(ansi.data(), qsizetype(ansi.size()));
     for (qsizetype i = 0; i < text.size() && window; ++i) {
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;  // CR LF is one Enter
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            continue;  // CR LF is one Enter
         KeySpec spec = keyForCharacter(text[i]);
         keyStroke(window, spec.key, spec.mods, spec.text);
     }
@@ -398,12 +427,16 @@ Outcome clearControl(int id) {
 
 Outcome pressKey(const scenario::KeyChord &chord) {
     ActiveWindow active = activeWindow();
-    if (active.kind == ActiveWindow::Kind::None) return Outcome::failure("a window to type into", "no window is open");
+    if (active.kind == ActiveWindow::Kind::None)
+        return Outcome::failure("a window to type into", "no window is open");
     if (active.kind == ActiveWindow::Kind::MessageBox)
-        return Outcome::failure("a key for " + describe(active), "message boxes are answered by expect message");
+        return Outcome::failure("a key for " + describe(active),
+                                "message boxes are answered by expect message");
     auto spec = keySpec(chord);
     QWindow *window = windowOf(active.window);
-    if (!spec || !window) return Outcome::failure("a key for " + describe(active), "no key or no window to press it on");
+    if (!spec || !window)
+        return Outcome::failure("a key for " + describe(active),
+                                "no key or no window to press it on");
     keyStroke(window, spec->key, spec->mods, spec->text);
     return Outcome::success();
 }
@@ -412,14 +445,17 @@ Outcome openMenu(const std::string &title) {
     pendingPopup.clear();
     Window *main = mainWindow();
     std::string what = "menu " + quote(title) + " of the main window";
-    if (!main || !main->menuBar || !main->widget) return Outcome::failure(what, "no main window with a menu bar");
+    if (!main || !main->menuBar || !main->widget)
+        return Outcome::failure(what, "no main window with a menu bar");
     ActiveWindow active = activeWindow();
     if (active.kind != ActiveWindow::Kind::Panel)
         return Outcome::failure(what, "the main window is blocked by " + describe(active));
     if (!main->menuBar->isVisible()) return Outcome::failure(what, "the menu bar is hidden");
     QAction *action = menuTitle(main, w32::fromAnsi(title.data(), qsizetype(title.size())));
-    if (!action) return Outcome::failure(what, "the menu bar has " + menuTexts(main->menuBar->actions()));
-    if (!action->isVisible() || !action->isEnabled()) return Outcome::failure(what, "the menu is disabled or hidden");
+    if (!action)
+        return Outcome::failure(what, "the menu bar has " + menuTexts(main->menuBar->actions()));
+    if (!action->isVisible() || !action->isEnabled())
+        return Outcome::failure(what, "the menu is disabled or hidden");
     QWidget *top = main->widget->window();
     QPoint local = main->menuBar->mapTo(top, main->menuBar->actionGeometry(action).center());
     pendingPopup = action->menu();
@@ -436,7 +472,8 @@ Outcome chooseMenuItem(const std::string &title, const std::string &item) {
     const QString wanted = w32::fromAnsi(item.data(), qsizetype(item.size()));
     for (QAction *a : popup->actions()) {
         if (a->isSeparator() || a->text() != wanted) continue;
-        if (!a->isVisible() || !a->isEnabled()) return Outcome::failure(what, "the item is disabled or hidden");
+        if (!a->isVisible() || !a->isEnabled())
+            return Outcome::failure(what, "the item is disabled or hidden");
         if (a->menu()) return Outcome::failure(what, "the item opens a submenu");
         clickAt(popup, popup->actionGeometry(a).center(), false);
         return Outcome::success();
@@ -449,11 +486,14 @@ Outcome chooseMenuItem(const std::string &title, const std::string &item) {
 Outcome closeActive() {
     ActiveWindow active = activeWindow();
     switch (active.kind) {
-    case ActiveWindow::Kind::None: return Outcome::failure("a window to close", "no window is open");
+    case ActiveWindow::Kind::None:
+        return Outcome::failure("a window to close", "no window is open");
     case ActiveWindow::Kind::MessageBox:
-        return Outcome::failure("a window to close", "message boxes are answered by expect message");
+        return Outcome::failure("a window to close",
+                                "message boxes are answered by expect message");
     case ActiveWindow::Kind::Dialog:
-        if (!active.window->widget) return Outcome::failure("the close box of " + describe(active), "it has no widget");
+        if (!active.window->widget)
+            return Outcome::failure("the close box of " + describe(active), "it has no widget");
         return closeWidget(active.window->widget->window());
     case ActiveWindow::Kind::Panel: break;
     }
@@ -462,22 +502,27 @@ Outcome closeActive() {
 
 Outcome closeMainWindow() {
     Window *main = mainWindow();
-    if (!main || !main->widget) return Outcome::failure("the close box of the main window", "there is no main window");
-    if (!(main->style & WS_SYSMENU)) return Outcome::failure("the close box of the main window", "it has no close box");
+    if (!main || !main->widget)
+        return Outcome::failure("the close box of the main window", "there is no main window");
+    if (!(main->style & WS_SYSMENU))
+        return Outcome::failure("the close box of the main window", "it has no close box");
     return closeWidget(main->widget->window());
 }
 
 Outcome screenshot(const std::string &utf8Path) {
     QWidget *top = nullptr;
     ActiveWindow active = activeWindow();
-    if (active.kind == ActiveWindow::Kind::MessageBox) top = active.box->box.data();
-    else if (active.window && active.window->widget) top = active.window->widget->window();
+    if (active.kind == ActiveWindow::Kind::MessageBox)
+        top = active.box->box.data();
+    else if (active.window && active.window->widget)
+        top = active.window->widget->window();
     if (!top) return Outcome::failure("a window to take a picture of", describe(active));
     QString path = QDir::current().absoluteFilePath(QString::fromStdString(utf8Path));
     QDir().mkpath(QFileInfo(path).absolutePath());
     QImage image = top->grab().toImage();
     if (image.isNull() || !image.save(path, "PNG"))
-        return Outcome::failure("a picture of " + describe(active) + " in " + path.toStdString(), "it could not be written");
+        return Outcome::failure("a picture of " + describe(active) + " in " + path.toStdString(),
+                                "it could not be written");
     return Outcome::success();
 }
 
@@ -497,7 +542,8 @@ Outcome clickPart(int id, double fx, double fy, bool twice) {
     QWidget *hit = top->childAt(local);
     Window *hitWindow = w32::fromWidget(hit ? hit : top);
     if (hitWindow != c && !w32::isDescendant(c, hitWindow))
-        return Outcome::failure("a click on " + describeWindow(c), "that point is covered by " + describeWindow(hitWindow));
+        return Outcome::failure("a click on " + describeWindow(c),
+                                "that point is covered by " + describeWindow(hitWindow));
     clickAt(top, local, twice);
     return Outcome::success();
 }
@@ -530,14 +576,16 @@ Outcome clickMessageBoxButton() {
 Outcome pressKeyOnMessageBox(const scenario::KeyChord &chord) {
     QMessageBox *widget = openBoxWidget();
     auto spec = keySpec(chord);
-    if (!widget || !spec) return Outcome::failure("a key on a message box", describe(activeWindow()));
+    if (!widget || !spec)
+        return Outcome::failure("a key on a message box", describe(activeWindow()));
     keyStroke(widget->windowHandle(), spec->key, spec->mods, spec->text);
     return Outcome::success();
 }
 
 Outcome closeMessageBox() {
     QMessageBox *widget = openBoxWidget();
-    if (!widget) return Outcome::failure("the close box of a message box", describe(activeWindow()));
+    if (!widget)
+        return Outcome::failure("the close box of a message box", describe(activeWindow()));
     return closeWidget(widget);
 }
 
@@ -547,7 +595,8 @@ std::vector<std::string> popupMenuItems() {
     std::vector<std::string> items;
     if (QMenu *popup = openPopup())
         for (QAction *a : popup->actions())
-            if (!a->isSeparator() && a->isVisible() && a->isEnabled()) items.push_back(w32::toAnsi(a->text()));
+            if (!a->isSeparator() && a->isVisible() && a->isEnabled())
+                items.push_back(w32::toAnsi(a->text()));
     return items;
 }
 
@@ -559,14 +608,16 @@ std::string popupMenuHighlighted() {
 
 Outcome choosePopupMenuItem(const std::string &item) {
     QMenu *popup = openPopup();
-    if (!popup) return Outcome::failure("item " + quote(item) + " of an open menu", "no menu is open");
+    if (!popup)
+        return Outcome::failure("item " + quote(item) + " of an open menu", "no menu is open");
     const QString wanted = w32::fromAnsi(item.data(), qsizetype(item.size()));
     for (QAction *a : popup->actions())
         if (!a->isSeparator() && a->isVisible() && a->isEnabled() && a->text() == wanted) {
             clickAt(popup, popup->actionGeometry(a).center(), false);
             return Outcome::success();
         }
-    return Outcome::failure("item " + quote(item) + " of the open menu", "the menu has " + menuTexts(popup->actions()));
+    return Outcome::failure("item " + quote(item) + " of the open menu",
+                            "the menu has " + menuTexts(popup->actions()));
 }
 
 // ---- Checking -----------------------------------------------------------------------------------------
@@ -582,9 +633,11 @@ Outcome expectText(int id, const std::string &ansi) {
 Outcome expectTextMatch(int id, const std::string &pattern) {
     Window *c = nullptr;
     if (Outcome o = control(id, false, c); !o.ok) return o;
-    QRegularExpression re(QRegularExpression::anchoredPattern(w32::fromAnsi(pattern.data(), qsizetype(pattern.size()))));
+    QRegularExpression re(QRegularExpression::anchoredPattern(
+        w32::fromAnsi(pattern.data(), qsizetype(pattern.size()))));
     std::string text = windowText(c);
-    if (re.match(w32::fromAnsi(text.data(), qsizetype(text.size()))).hasMatch()) return Outcome::success();
+    if (re.match(w32::fromAnsi(text.data(), qsizetype(text.size()))).hasMatch())
+        return Outcome::success();
     return Outcome::failure("a text matching " + quote(pattern), quote(text));
 }
 
@@ -594,8 +647,10 @@ Outcome expectCheck(int id, bool checked) {
     LRESULT state = SendMessageA(c->handle, BM_GETCHECK, 0, 0);
     if (state == (checked ? BST_CHECKED : BST_UNCHECKED)) return Outcome::success();
     auto name = [](LRESULT s) {
-        return s == BST_CHECKED ? std::string("checked") : s == BST_UNCHECKED ? std::string("unchecked")
-             : s == BST_INDETERMINATE ? std::string("indeterminate") : "state " + std::to_string(s);
+        return s == BST_CHECKED         ? std::string("checked")
+               : s == BST_UNCHECKED     ? std::string("unchecked")
+               : s == BST_INDETERMINATE ? std::string("indeterminate")
+                                        : "state " + std::to_string(s);
     };
     return Outcome::failure(name(checked ? BST_CHECKED : BST_UNCHECKED), name(state));
 }
@@ -605,12 +660,14 @@ Outcome expectFocus(int id) {
     if (Outcome o = control(id, false, c); !o.ok) return o;
     HWND focus = GetFocus();
     if (focus == c->handle) return Outcome::success();
-    return Outcome::failure("the focus on " + describeWindow(c), "the focus is on " + describeWindow(w32::lookup(focus)));
+    return Outcome::failure("the focus on " + describeWindow(c),
+                            "the focus is on " + describeWindow(w32::lookup(focus)));
 }
 
 Outcome expectDialog(int templateId) {
     ActiveWindow active = activeWindow();
-    if (active.kind == ActiveWindow::Kind::Dialog && active.window->dialog && active.window->dialog->templateId == templateId)
+    if (active.kind == ActiveWindow::Kind::Dialog && active.window->dialog &&
+        active.window->dialog->templateId == templateId)
         return Outcome::success();
     return Outcome::failure("dialog " + std::to_string(templateId), describe(active));
 }
@@ -621,7 +678,8 @@ Outcome expectPanel() {
     return Outcome::failure("the panel", describe(active));
 }
 
-Outcome expectMessage(const std::string &ansi, const std::optional<std::string> &caption, scenario::Icon icon) {
+Outcome expectMessage(const std::string &ansi, const std::optional<std::string> &caption,
+                      scenario::Icon icon) {
     const w32::MessageBoxState *box = w32::currentMessageBox();
     std::string expected = "message box " + quote(ansi);
     if (caption) expected += " caption " + quote(*caption);
@@ -636,7 +694,9 @@ Outcome expectMessage(const std::string &ansi, const std::optional<std::string> 
     switch (icon) {
     case scenario::Icon::Unchecked: break;
     case scenario::Icon::None: iconOk = (box->type & MB_ICONMASK) == 0; break;
-    case scenario::Icon::Information: iconOk = (box->type & MB_ICONMASK) == MB_ICONINFORMATION; break;
+    case scenario::Icon::Information:
+        iconOk = (box->type & MB_ICONMASK) == MB_ICONINFORMATION;
+        break;
     case scenario::Icon::Error: iconOk = (box->type & MB_ICONMASK) == MB_ICONERROR; break;
     }
     if (box->text != ansi || (caption && box->caption != *caption) || !iconOk)

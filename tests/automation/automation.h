@@ -24,7 +24,9 @@ struct Outcome {
     std::string expected;
     std::string found;
     static Outcome success() { return {}; }
-    static Outcome failure(std::string expected, std::string found) { return {false, std::move(expected), std::move(found)}; }
+    static Outcome failure(std::string expected, std::string found) {
+        return {false, std::move(expected), std::move(found)};
+    }
 };
 
 // The window a step addresses: the open message box, else the innermost modal dialog, else the
@@ -84,6 +86,7 @@ Outcome expectFocus(int id);
 Outcome expectDialog(int templateId);
 Outcome expectPanel();
 // Compares the open message box and, when it holds, presses the box's OK button.
-Outcome expectMessage(const std::string &ansi, const std::optional<std::string> &caption, scenario::Icon icon);
+Outcome expectMessage(const std::string &ansi, const std::optional<std::string> &caption,
+                      scenario::Icon icon);
 
 }  // namespace automation

@@ -19,8 +19,10 @@ using scenario::Step;
 
 // Prints a failure and ends the process: the program may be in any state, even inside a modal loop,
 // and nothing it would still do can change the verdict.
-[[noreturn]] void failAndExit(const std::string &where, const std::string &expected, const std::string &found) {
-    std::fprintf(stderr, "%s\n  expected: %s\n  found:    %s\n", where.c_str(), expected.c_str(), found.c_str());
+[[noreturn]] void failAndExit(const std::string &where, const std::string &expected,
+                              const std::string &found) {
+    std::fprintf(stderr, "%s\n  expected: %s\n  found:    %s\n", where.c_str(), expected.c_str(),
+                 found.c_str());
     std::fflush(stderr);
     std::fflush(stdout);
     std::_Exit(1);
@@ -29,7 +31,9 @@ using scenario::Step;
 // Fails the run when no step has finished for too long: the program is busy in one action, or it
 // waits for input without ever coming back to its loop.
 void reportHang(const std::string &where, int seconds) {
-    failAndExit(where, "the program to come back to its message loop within " + std::to_string(seconds) + " s",
+    failAndExit(where,
+                "the program to come back to its message loop within " + std::to_string(seconds) +
+                    " s",
                 "no step finished for " + std::to_string(seconds) +
                     " s: the program is busy, or waits for something that never comes");
 }
@@ -50,9 +54,13 @@ private:
         Closing,   // every step ran and the main window's close box was used
     };
 
-    std::string where(const Step &step) const { return file_ + ":" + std::to_string(step.line) + ": " + step.source; }
+    std::string where(const Step &step) const {
+        return file_ + ":" + std::to_string(step.line) + ": " + step.source;
+    }
     std::string afterLastStep() const { return file_ + ": after the last step"; }
-    [[noreturn]] void fail(const Step &step, const Outcome &o) const { failAndExit(where(step), o.expected, o.found); }
+    [[noreturn]] void fail(const Step &step, const Outcome &o) const {
+        failAndExit(where(step), o.expected, o.found);
+    }
     void runStep(const Step &step);
     Outcome act(const Step &step);
 
@@ -73,7 +81,8 @@ void Runner::idle() {
         if (!box.empty()) failAndExit(afterLastStep(), "no message box", box);
         ActiveWindow active = activeWindow();
         if (active.kind == ActiveWindow::Kind::Dialog)
-            failAndExit(afterLastStep(), "the panel, so that the main window can be closed", describe(active) + " is still open");
+            failAndExit(afterLastStep(), "the panel, so that the main window can be closed",
+                        describe(active) + " is still open");
         Outcome o = closeMainWindow();
         if (!o.ok) failAndExit(afterLastStep(), o.expected, o.found);
         phase_ = Phase::Closing;
@@ -82,7 +91,8 @@ void Runner::idle() {
         return;
     }
     const Step &step = steps_[next_];
-    if (!box.empty() && step.op != Op::ExpectMessage) failAndExit(where(step), "no message box", box);
+    if (!box.empty() && step.op != Op::ExpectMessage)
+        failAndExit(where(step), "no message box", box);
     if (phase_ == Phase::MenuItem) {
         phase_ = Phase::Steps;
         ++next_;
@@ -99,8 +109,9 @@ void Runner::idle() {
 
 void Runner::runStep(const Step &step) {
     if (step.op == Op::ExpectExit)
-        fail(step, Outcome::failure("the program to have ended with exit code " + std::to_string(step.number),
-                                    "it still runs and waits for input in " + describe(activeWindow())));
+        fail(step, Outcome::failure(
+                       "the program to have ended with exit code " + std::to_string(step.number),
+                       "it still runs and waits for input in " + describe(activeWindow())));
     if (step.op == Op::Menu) {
         // The item is chosen at the next idle turn, once the replayed click has opened the popup.
         Outcome o = openMenu(step.text);
@@ -144,8 +155,9 @@ int Runner::verdict(int exitCode) {
     const uint32_t code = uint32_t(exitCode);
     if (phase_ == Phase::MenuItem) {
         const Step &step = steps_[next_];
-        fail(step, Outcome::failure("the popup of menu " + scenario::quote(step.text) + " to open",
-                                    "the program ended with exit code " + std::to_string(exitCode)));
+        fail(step,
+             Outcome::failure("the popup of menu " + scenario::quote(step.text) + " to open",
+                              "the program ended with exit code " + std::to_string(exitCode)));
     }
     for (; next_ < steps_.size(); ++next_) {
         const Step &step = steps_[next_];
@@ -154,7 +166,8 @@ int Runner::verdict(int exitCode) {
             fail(step, Outcome::failure("the program to be running for this step",
                                         "it had ended with exit code " + std::to_string(exitCode)));
         if (code != uint32_t(step.number))
-            fail(step, Outcome::failure("exit code " + std::to_string(step.number), "exit code " + std::to_string(exitCode)));
+            fail(step, Outcome::failure("exit code " + std::to_string(step.number),
+                                        "exit code " + std::to_string(exitCode)));
         lastWasExit = true;
     }
     // A run that did not say how the program ends expects the normal end.
@@ -162,7 +175,8 @@ int Runner::verdict(int exitCode) {
         std::string how = phase_ == Phase::Closing ? " (after its main window's close box)" : "";
         failAndExit(afterLastStep(), "exit code 0" + how, "exit code " + std::to_string(exitCode));
     }
-    std::printf("%s: %zu step%s held\n", file_.c_str(), steps_.size(), steps_.size() == 1 ? "" : "s");
+    std::printf("%s: %zu step%s held\n", file_.c_str(), steps_.size(),
+                steps_.size() == 1 ? "" : "s");
     return 0;
 }
 
@@ -181,8 +195,8 @@ void applySetup(const scenario::Setup &setup) {
 
 }  // namespace
 
-int runScenario(const std::string &fileName, const scenario::Scenario &scenario, int argc, char **argv,
-                const RunOptions &options) {
+int runScenario(const std::string &fileName, const scenario::Scenario &scenario, int argc,
+                char **argv, const RunOptions &options) {
     applySetup(scenario.setup);
     Runner runner(fileName, scenario, options);
     w32::setIdleHook([&runner] { runner.idle(); });

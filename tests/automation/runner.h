@@ -15,7 +15,7 @@ struct RunOptions {
 // Runs `scenario` (read from `fileName`, which reports name) against the program linked into this
 // executable. Returns 0 when every step held; on the first failure it prints where and why and
 // ends the process with exit code 1 at once, whatever the program is doing.
-int runScenario(const std::string &fileName, const scenario::Scenario &scenario, int argc, char **argv,
-                const RunOptions &options);
+int runScenario(const std::string &fileName, const scenario::Scenario &scenario, int argc,
+                char **argv, const RunOptions &options);
 
 }  // namespace automation

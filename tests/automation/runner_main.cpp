@@ -17,7 +17,8 @@ int usage(const char *why) {
     std::fprintf(stderr,
                  "quorbel_scenario: %s\n"
                  "usage: quorbel_scenario [--hide-resource TYPE:ID]... [--screen WxH]\n"
-                 "                        [--workarea L,T,R,B | --workarea-fails] [--timeout SECONDS] FILE.scn\n",
+                 "                        [--workarea L,T,R,B | --workarea-fails] [--timeout "
+                 "SECONDS] FILE.scn\n",
                  why);
     return 2;
 }
@@ -53,13 +54,15 @@ int main(int argc, char **argv) {
         std::vector<int> n;
         if (arg == "--hide-resource") {
             size_t colon = std::string::npos;
-            if (!value(v) || (colon = v.find(':')) == std::string::npos) return usage("--hide-resource needs TYPE:ID");
+            if (!value(v) || (colon = v.find(':')) == std::string::npos)
+                return usage("--hide-resource needs TYPE:ID");
             auto type = scenario::resourceType(v.substr(0, colon));
             if (!type || !integers(v.substr(colon + 1), ',', 1, n) || n[0] < 0 || n[0] > 0xFFFF)
                 return usage("--hide-resource needs TYPE:ID");
             options.hiddenResources.push_back({*type, n[0]});
         } else if (arg == "--screen") {
-            if (!value(v) || !integers(v, 'x', 2, n) || n[0] <= 0 || n[1] <= 0) return usage("--screen needs WxH");
+            if (!value(v) || !integers(v, 'x', 2, n) || n[0] <= 0 || n[1] <= 0)
+                return usage("--screen needs WxH");
             options.screen = std::make_pair(n[0], n[1]);
         } else if (arg == "--workarea") {
             if (!value(v) || !integers(v, ',', 4, n)) return usage("--workarea needs L,T,R,B");
@@ -67,7 +70,8 @@ int main(int argc, char **argv) {
         } else if (arg == "--workarea-fails") {
             options.workAreaFails = true;
         } else if (arg == "--timeout") {
-            if (!value(v) || !integers(v, ',', 1, n) || n[0] <= 0) return usage("--timeout needs a number of seconds");
+            if (!value(v) || !integers(v, ',', 1, n) || n[0] <= 0)
+                return usage("--timeout needs a number of seconds");
             run.timeoutSeconds = n[0];
         } else if (arg.size() > 1 && arg[0] == '-') {
             return usage(("unknown option " + arg).c_str());

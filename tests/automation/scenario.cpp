@@ -136,7 +136,8 @@ bool tokenize(std::string_view line, std::vector<Token> &tokens, size_t &end, st
             size_t start = pos;
             while (pos < line.size() && !isSpace(line[pos]) && line[pos] != '#') {
                 if (line[pos] == '"') {
-                    reason = "a quote inside the word \"" + std::string(line.substr(start, pos - start)) + "\"";
+                    reason = "a quote inside the word \"" +
+                             std::string(line.substr(start, pos - start)) + "\"";
                     return false;
                 }
                 ++pos;
@@ -173,7 +174,8 @@ std::optional<uint64_t> number(std::string_view word) {
 // Walks over the tokens of one step, producing the reasons of its errors.
 class Reader {
 public:
-    Reader(const std::vector<Token> &tokens, std::string &reason) : tokens(tokens), reason(reason) {}
+    Reader(const std::vector<Token> &tokens, std::string &reason)
+        : tokens(tokens), reason(reason) {}
 
     bool atEnd() const { return index >= tokens.size(); }
     const Token *peek() const { return atEnd() ? nullptr : &tokens[index]; }
@@ -184,7 +186,8 @@ public:
 
     bool word(std::string &out, const char *what) {
         const Token *t = peek();
-        if (!t || t->isString) return fail(std::string("expected ") + what + ", found " + describe(t));
+        if (!t || t->isString)
+            return fail(std::string("expected ") + what + ", found " + describe(t));
         out = t->text;
         ++index;
         return true;
@@ -195,8 +198,9 @@ public:
         if (t && !t->isString) {
             if (t->text == "IDOK") return ++index, out = 1, true;
             if (t->text == "IDCANCEL") return ++index, out = 2, true;
-            bool digits = !t->text.empty() &&
-                          std::all_of(t->text.begin(), t->text.end(), [](char c) { return c >= '0' && c <= '9'; });
+            bool digits =
+                !t->text.empty() && std::all_of(t->text.begin(), t->text.end(),
+                                                [](char c) { return c >= '0' && c <= '9'; });
             auto value = digits ? number(t->text) : std::nullopt;
             if (value && *value <= 0xFFFF) return ++index, out = int(*value), true;
             if (value) return fail("control ID " + t->text + " is larger than 65535");
@@ -207,7 +211,9 @@ public:
     bool num(uint64_t &out, uint64_t max = std::numeric_limits<uint64_t>::max()) {
         const Token *t = peek();
         auto value = t && !t->isString ? number(t->text) : std::nullopt;
-        if (!value) return fail("expected a number (decimal, or hexadecimal with 0x), found " + describe(t));
+        if (!value)
+            return fail("expected a number (decimal, or hexadecimal with 0x), found " +
+                        describe(t));
         if (*value > max) return fail("the number " + t->text + " is too large here");
         out = *value;
         ++index;
@@ -240,7 +246,8 @@ public:
             ++index;
             uint64_t count = 0;
             if (!num(count)) return false;
-            if (count != 0 && out.size() > kMaxStringBytes / count) return fail("the repeated string is too long");
+            if (count != 0 && out.size() > kMaxStringBytes / count)
+                return fail("the repeated string is too long");
             std::string once = std::move(out);
             out.clear();
             out.reserve(once.size() * count);
@@ -299,8 +306,12 @@ bool keyChord(const std::string &word, KeyChord &out, std::string &reason) {
     size_t start = 0;
     while (!rest.empty() && start <= rest.size()) {
         size_t plus = rest.find('+', start);
-        std::string mod = lower(rest.substr(start, plus == std::string::npos ? std::string::npos : plus - start));
-        bool *flag = mod == "ctrl" ? &chord.ctrl : mod == "shift" ? &chord.shift : mod == "alt" ? &chord.alt : nullptr;
+        std::string mod =
+            lower(rest.substr(start, plus == std::string::npos ? std::string::npos : plus - start));
+        bool *flag = mod == "ctrl"    ? &chord.ctrl
+                     : mod == "shift" ? &chord.shift
+                     : mod == "alt"   ? &chord.alt
+                                      : nullptr;
         if (!flag) {
             reason = "unknown modifier \"" + mod + "\" in \"" + word + "\" (Ctrl, Shift or Alt)";
             return false;
@@ -313,9 +324,11 @@ bool keyChord(const std::string &word, KeyChord &out, std::string &reason) {
         if (plus == std::string::npos) break;
         start = plus + 1;
     }
-    static const char *const kNames[] = {"Tab", "Enter", "Escape", "Space", "Up", "Down", "Left", "Right",
-                                         "Home", "End", "PageUp", "PageDown", "Insert", "Backspace", "Delete", "Alt",
-                                         "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+    static const char *const kNames[] = {
+        "Tab",    "Enter", "Escape", "Space",  "Up",       "Down",   "Left",
+        "Right",  "Home",  "End",    "PageUp", "PageDown", "Insert", "Backspace",
+        "Delete", "Alt",   "F1",     "F2",     "F3",       "F4",     "F5",
+        "F6",     "F7",    "F8",     "F9",     "F10",      "F11",    "F12"};
     std::string key = lower(keyPart);
     for (const char *name : kNames) {
         if (lower(name) == key) {
@@ -335,7 +348,9 @@ bool keyChord(const std::string &word, KeyChord &out, std::string &reason) {
 
 bool parseExpect(Reader &r, Step &step) {
     std::string what;
-    if (!r.word(what, "what to expect (text, checked, unchecked, focus, dialog, panel, message or exit)")) return false;
+    if (!r.word(what,
+                "what to expect (text, checked, unchecked, focus, dialog, panel, message or exit)"))
+        return false;
     if (what == "text") {
         if (!r.id(step.id)) return false;
         step.op = Op::ExpectText;
@@ -346,12 +361,15 @@ bool parseExpect(Reader &r, Step &step) {
         if (!r.string(step.text) || !r.end()) return false;
         if (step.op == Op::ExpectTextMatch) {
             QRegularExpression re(w32::fromAnsi(step.text.data(), qsizetype(step.text.size())));
-            if (!re.isValid()) return r.fail("bad regular expression: " + re.errorString().toStdString());
+            if (!re.isValid())
+                return r.fail("bad regular expression: " + re.errorString().toStdString());
         }
         return true;
     }
     if (what == "checked" || what == "unchecked" || what == "focus") {
-        step.op = what == "checked" ? Op::ExpectChecked : what == "unchecked" ? Op::ExpectUnchecked : Op::ExpectFocus;
+        step.op = what == "checked"     ? Op::ExpectChecked
+                  : what == "unchecked" ? Op::ExpectUnchecked
+                                        : Op::ExpectFocus;
         return r.id(step.id) && r.end();
     }
     if (what == "dialog") {
@@ -381,10 +399,14 @@ bool parseExpect(Reader &r, Step &step) {
                 if (step.icon != Icon::Unchecked) return r.fail("icon given twice");
                 std::string icon;
                 if (!r.word(icon, "information, error or none")) return false;
-                if (icon == "information") step.icon = Icon::Information;
-                else if (icon == "error") step.icon = Icon::Error;
-                else if (icon == "none") step.icon = Icon::None;
-                else return r.fail("unknown icon \"" + icon + "\" (information, error or none)");
+                if (icon == "information")
+                    step.icon = Icon::Information;
+                else if (icon == "error")
+                    step.icon = Icon::Error;
+                else if (icon == "none")
+                    step.icon = Icon::None;
+                else
+                    return r.fail("unknown icon \"" + icon + "\" (information, error or none)");
             } else {
                 return r.fail("unexpected \"" + option + "\" after the message (caption or icon)");
             }
@@ -427,7 +449,9 @@ bool parseSetup(const std::string &name, Reader &r, Setup &setup) {
     return true;
 }
 
-bool isSetupWord(const std::string &word) { return word == "hide-resource" || word == "screen" || word == "workarea"; }
+bool isSetupWord(const std::string &word) {
+    return word == "hide-resource" || word == "screen" || word == "workarea";
+}
 
 }  // namespace
 
@@ -440,8 +464,8 @@ std::optional<int> resourceType(std::string_view word) {
 
 namespace {
 
-bool readLine(std::string_view line, int lineNumber, std::optional<Step> &step, Setup &setup, bool &wasSetup,
-              std::string &reason) {
+bool readLine(std::string_view line, int lineNumber, std::optional<Step> &step, Setup &setup,
+              bool &wasSetup, std::string &reason) {
     step.reset();
     wasSetup = false;
     std::vector<Token> tokens;
@@ -474,7 +498,8 @@ bool readLine(std::string_view line, int lineNumber, std::optional<Step> &step, 
         ok = r.id(s.id) && r.end();
     } else if (name == "key") {
         std::string keys;
-        ok = r.word(keys, "a key (Tab, Enter, Ctrl+A, ...)") && keyChord(keys, s.key, reason) && r.end();
+        ok = r.word(keys, "a key (Tab, Enter, Ctrl+A, ...)") && keyChord(keys, s.key, reason) &&
+             r.end();
         s.op = Op::Key;
     } else if (name == "menu") {
         s.op = Op::Menu;
@@ -517,7 +542,8 @@ bool parse(std::string_view content, Scenario &out, ParseError &error) {
     size_t pos = 0;
     while (pos <= content.size()) {
         size_t newline = content.find('\n', pos);
-        std::string_view line = content.substr(pos, newline == std::string_view::npos ? std::string_view::npos : newline - pos);
+        std::string_view line = content.substr(
+            pos, newline == std::string_view::npos ? std::string_view::npos : newline - pos);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         ++lineNumber;
         std::optional<Step> step;
@@ -529,7 +555,9 @@ bool parse(std::string_view content, Scenario &out, ParseError &error) {
         }
         // Set-up takes effect before the program starts, so a later one would be a lie.
         if (wasSetup && !out.steps.empty()) {
-            error = {lineNumber, "set-up lines (hide-resource, screen, workarea) must come before the first step"};
+            error = {
+                lineNumber,
+                "set-up lines (hide-resource, screen, workarea) must come before the first step"};
             return false;
         }
         if (step) out.steps.push_back(std::move(*step));

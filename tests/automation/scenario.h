@@ -22,8 +22,8 @@ enum class Op {
     DoubleClick,  // id
     Menu,         // text (popup title), item
     Close,
-    SystemTime,   // number
-    Screenshot,   // text: the file's path (UTF-8, as written)
+    SystemTime,  // number
+    Screenshot,  // text: the file's path (UTF-8, as written)
     // Steps that check.
     ExpectText,       // id, text
     ExpectTextMatch,  // id, text: a regular expression, matched against the whole text
@@ -32,8 +32,8 @@ enum class Op {
     ExpectFocus,      // id
     ExpectDialog,     // number: the template
     ExpectPanel,
-    ExpectMessage,    // text, and caption / icon when given
-    ExpectExit,       // number: the exit code, compared as 32 bits
+    ExpectMessage,  // text, and caption / icon when given
+    ExpectExit,     // number: the exit code, compared as 32 bits
 };
 
 // The icon word of `expect message`.
@@ -52,11 +52,11 @@ struct KeyChord {
 
 struct Step {
     Op op = Op::ExpectPanel;
-    int line = 0;                        // 1-based line in the file
-    std::string source;                  // the step as written, without comment or outer spaces
-    int id = 0;                          // control identifier
-    std::string text;                    // ANSI (Windows-1252) bytes, except for Screenshot
-    std::string item;                    // the menu item, ANSI
+    int line = 0;        // 1-based line in the file
+    std::string source;  // the step as written, without comment or outer spaces
+    int id = 0;          // control identifier
+    std::string text;    // ANSI (Windows-1252) bytes, except for Screenshot
+    std::string item;    // the menu item, ANSI
     KeyChord key;
     uint64_t number = 0;
     std::optional<std::string> caption;  // expect message: the caption to compare, ANSI

@@ -50,7 +50,9 @@ QWidget *widgetOf(HWND hwnd) {
     return w ? w->widget.data() : nullptr;
 }
 
-QAccessibleInterface *ifaceOf(HWND hwnd) { return QAccessible::queryAccessibleInterface(widgetOf(hwnd)); }
+QAccessibleInterface *ifaceOf(HWND hwnd) {
+    return QAccessible::queryAccessibleInterface(widgetOf(hwnd));
+}
 
 bool stateHolds(const QAccessible::State &s, const std::string &word) {
     if (word == "focused") return s.focused;
@@ -79,7 +81,8 @@ void expectStates(QAccessibleInterface *iface, const char *states) {
 HWND controlOf(HWND dialog, const Row &row) {
     if (row.index >= 0) {
         w32::Window *d = w32::lookup(dialog);
-        return d && size_t(row.index) < d->children.size() ? d->children[size_t(row.index)]->handle : nullptr;
+        return d && size_t(row.index) < d->children.size() ? d->children[size_t(row.index)]->handle
+                                                           : nullptr;
     }
     return row.id == 0 ? dialog : GetDlgItem(dialog, row.id);
 }
@@ -109,14 +112,21 @@ void withDialog(int dialog, const std::function<void(HWND)> &check) {
         EndDialog(open, IDCANCEL);
     };
     HINSTANCE instance = w32::programInstance();
-    testenv::whileModal([&] {
-        switch (dialog) {
-        case IDD_SHIFTCOUNT: AskShiftCount(panel(), IDC_FIRST_SHIFTN); break;
-        case IDD_RANDOM: DialogBoxParamA(instance, MAKEINTRESOURCE(IDD_RANDOM), panel(), RandomDlgProc, 0); break;
-        case IDD_ABOUT: DialogBoxParamA(instance, MAKEINTRESOURCE(IDD_ABOUT), testenv::g_main, AboutDlgProc, 0); break;
-        default: ADD_FAILURE() << "no such dialog " << dialog;
-        }
-    }, inside);
+    testenv::whileModal(
+        [&] {
+            switch (dialog) {
+            case IDD_SHIFTCOUNT: AskShiftCount(panel(), IDC_FIRST_SHIFTN); break;
+            case IDD_RANDOM:
+                DialogBoxParamA(instance, MAKEINTRESOURCE(IDD_RANDOM), panel(), RandomDlgProc, 0);
+                break;
+            case IDD_ABOUT:
+                DialogBoxParamA(instance, MAKEINTRESOURCE(IDD_ABOUT), testenv::g_main, AboutDlgProc,
+                                0);
+                break;
+            default: ADD_FAILURE() << "no such dialog " << dialog;
+            }
+        },
+        inside);
 }
 
 class Control : public ::testing::TestWithParam<Row> {};
@@ -143,60 +153,73 @@ constexpr R kGroup = QAccessible::Grouping, kEdit = QAccessible::EditableText,
 constexpr const char *kFirst = "first number (8 bits)", *kSecond = "second number (0 bits)",
                      *kResult = "result (0 bits)";
 
-INSTANTIATE_TEST_SUITE_P(Panel, Control, ::testing::Values(
-    Row{kMainWindow, 0, -1, QAccessible::Window, "Quorbel", "", "!modal"},
-    Row{kPanel, 0, -1, QAccessible::Pane, "", "", ""},
-    Row{kPanel, IDC_FRAME_FIRST, -1, kGroup, kFirst, "", "!focusable"},
-    Row{kPanel, IDC_EDIT_FIRST, -1, kEdit, kFirst, "", "focusable"},
-    Row{kPanel, IDC_FIRST_HEX, -1, kRadio, "hex", kFirst, "checkable checked focusable"},
-    Row{kPanel, IDC_FIRST_DEC, -1, kRadio, "dec", kFirst, "checkable !checked"},
-    Row{kPanel, IDC_FIRST_BIN, -1, kRadio, "bin", kFirst, "checkable !checked"},
-    Row{kPanel, IDC_FIRST_LSHIFT1, -1, kPush, "lshift1", kFirst, "!checkable !default !disabled"},
-    Row{kPanel, IDC_FIRST_ISPRIME, -1, kPush, "is prime", kFirst, "!default"},
-    Row{kPanel, IDC_FIRST_SHIFTN, -1, kPush, "shift to n bits", kFirst, ""},
-    Row{kPanel, IDC_FRAME_SECOND, -1, kGroup, kSecond, "", ""},
-    Row{kPanel, IDC_EDIT_SECOND, -1, kEdit, kSecond, "", ""},
-    Row{kPanel, IDC_SECOND_HEX, -1, kRadio, "hex", kSecond, "checked"},
-    Row{kPanel, IDC_SECOND_RSHIFT1, -1, kPush, "rshift1", kSecond, ""},
-    Row{kPanel, IDC_SECOND_SHIFTN, -1, kPush, "shift to n bits", kSecond, ""},
-    Row{kPanel, IDC_FRAME_RESULT, -1, kGroup, kResult, "", ""},
-    Row{kPanel, IDC_EDIT_RESULT, -1, kEdit, kResult, "", ""},
-    Row{kPanel, IDC_RESULT_BIN, -1, kRadio, "bin", kResult, "!checked"},
-    Row{kPanel, IDC_RESULT_ISPRIME, -1, kPush, "is prime", kResult, ""},
-    Row{kPanel, IDC_RESULT_SHIFTN, -1, kPush, "shift to n bits", kResult, ""},
-    Row{kPanel, IDC_OP_ADD, -1, kPush, "+", "", ""},  // the operations' group has no caption
-    Row{kPanel, IDC_OP_SUB, -1, kPush, "\u2013", "", ""},
-    Row{kPanel, IDC_OP_XOR, -1, kPush, "xor", "", ""},
-    Row{kPanel, IDC_RANDOM, -1, kPush, "random", "", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Panel, Control,
+    ::testing::Values(
+        Row{kMainWindow, 0, -1, QAccessible::Window, "Quorbel", "", "!modal"},
+        Row{kPanel, 0, -1, QAccessible::Pane, "", "", ""},
+        Row{kPanel, IDC_FRAME_FIRST, -1, kGroup, kFirst, "", "!focusable"},
+        Row{kPanel, IDC_EDIT_FIRST, -1, kEdit, kFirst, "", "focusable"},
+        Row{kPanel, IDC_FIRST_HEX, -1, kRadio, "hex", kFirst, "checkable checked focusable"},
+        Row{kPanel, IDC_FIRST_DEC, -1, kRadio, "dec", kFirst, "checkable !checked"},
+        Row{kPanel, IDC_FIRST_BIN, -1, kRadio, "bin", kFirst, "checkable !checked"},
+        Row{kPanel, IDC_FIRST_LSHIFT1, -1, kPush, "lshift1", kFirst,
+            "!checkable !default !disabled"},
+        Row{kPanel, IDC_FIRST_ISPRIME, -1, kPush, "is prime", kFirst, "!default"},
+        Row{kPanel, IDC_FIRST_SHIFTN, -1, kPush, "shift to n bits", kFirst, ""},
+        Row{kPanel, IDC_FRAME_SECOND, -1, kGroup, kSecond, "", ""},
+        Row{kPanel, IDC_EDIT_SECOND, -1, kEdit, kSecond, "", ""},
+        Row{kPanel, IDC_SECOND_HEX, -1, kRadio, "hex", kSecond, "checked"},
+        Row{kPanel, IDC_SECOND_RSHIFT1, -1, kPush, "rshift1", kSecond, ""},
+        Row{kPanel, IDC_SECOND_SHIFTN, -1, kPush, "shift to n bits", kSecond, ""},
+        Row{kPanel, IDC_FRAME_RESULT, -1, kGroup, kResult, "", ""},
+        Row{kPanel, IDC_EDIT_RESULT, -1, kEdit, kResult, "", ""},
+        Row{kPanel, IDC_RESULT_BIN, -1, kRadio, "bin", kResult, "!checked"},
+        Row{kPanel, IDC_RESULT_ISPRIME, -1, kPush, "is prime", kResult, ""},
+        Row{kPanel, IDC_RESULT_SHIFTN, -1, kPush, "shift to n bits", kResult, ""},
+        Row{kPanel, IDC_OP_ADD, -1, kPush, "+", "", ""},  // the operations' group has no caption
+        Row{kPanel, IDC_OP_SUB, -1, kPush, "\u2013", "", ""},
+        Row{kPanel, IDC_OP_XOR, -1, kPush, "xor", "", ""},
+        Row{kPanel, IDC_RANDOM, -1, kPush, "random", "", ""}));
 
-INSTANTIATE_TEST_SUITE_P(RandomDialog, Control, ::testing::Values(
-    Row{IDD_RANDOM, 0, -1, QAccessible::Dialog, "Generate random number", "", "modal"},
-    Row{IDD_RANDOM, 0, 0, kText, "Range bits:", "", "readonly !focusable"},
-    Row{IDD_RANDOM, IDC_RANDOM_BITS, -1, kEdit, "Range bits:", "", "focused"},
-    Row{IDD_RANDOM, IDC_RANDOM_UPDOWN, -1, QAccessible::SpinBox, "Range bits:", "", ""},
-    Row{IDD_RANDOM, IDC_RANDOM_PRIME, -1, kCheck, "Prime number", "", "checkable !checked !focused"},
-    Row{IDD_RANDOM, 0, 4, kGroup, "Generate as", "", ""},
-    Row{IDD_RANDOM, IDC_RANDOM_TO_FIRST, -1, kRadio, "first number", "Generate as", "checkable checked"},
-    Row{IDD_RANDOM, IDC_RANDOM_TO_SECOND, -1, kRadio, "second number", "Generate as", "!checked"},
-    Row{IDD_RANDOM, IDC_RANDOM_TO_RESULT, -1, kRadio, "result", "Generate as", "!checked"},
-    Row{IDD_RANDOM, IDOK, -1, kPush, "OK", "", "default"},
-    Row{IDD_RANDOM, IDCANCEL, -1, kPush, "Cancel", "", "!default"}));
+INSTANTIATE_TEST_SUITE_P(
+    RandomDialog, Control,
+    ::testing::Values(
+        Row{IDD_RANDOM, 0, -1, QAccessible::Dialog, "Generate random number", "", "modal"},
+        Row{IDD_RANDOM, 0, 0, kText, "Range bits:", "", "readonly !focusable"},
+        Row{IDD_RANDOM, IDC_RANDOM_BITS, -1, kEdit, "Range bits:", "", "focused"},
+        Row{IDD_RANDOM, IDC_RANDOM_UPDOWN, -1, QAccessible::SpinBox, "Range bits:", "", ""},
+        Row{IDD_RANDOM, IDC_RANDOM_PRIME, -1, kCheck, "Prime number", "",
+            "checkable !checked !focused"},
+        Row{IDD_RANDOM, 0, 4, kGroup, "Generate as", "", ""},
+        Row{IDD_RANDOM, IDC_RANDOM_TO_FIRST, -1, kRadio, "first number", "Generate as",
+            "checkable checked"},
+        Row{IDD_RANDOM, IDC_RANDOM_TO_SECOND, -1, kRadio, "second number", "Generate as",
+            "!checked"},
+        Row{IDD_RANDOM, IDC_RANDOM_TO_RESULT, -1, kRadio, "result", "Generate as", "!checked"},
+        Row{IDD_RANDOM, IDOK, -1, kPush, "OK", "", "default"},
+        Row{IDD_RANDOM, IDCANCEL, -1, kPush, "Cancel", "", "!default"}));
 
 // The pop-up's count box has no label in its template: by the convention it stays unnamed.
-INSTANTIATE_TEST_SUITE_P(ShiftPopUp, Control, ::testing::Values(
-    Row{IDD_SHIFTCOUNT, 0, -1, QAccessible::Dialog, "", "", "modal"},
-    Row{IDD_SHIFTCOUNT, 0, 0, kText, "", "", ""},
-    Row{IDD_SHIFTCOUNT, IDC_SHIFT_COUNT, -1, kEdit, "", "", "focused"},
-    Row{IDD_SHIFTCOUNT, IDC_SHIFT_UPDOWN, -1, QAccessible::SpinBox, "", "", ""},
-    Row{IDD_SHIFTCOUNT, IDC_SHIFT_TORIGHT, -1, kCheck, "to right", "", "checkable !checked"},
-    Row{IDD_SHIFTCOUNT, IDOK, -1, kPush, "OK", "", "default"},
-    Row{IDD_SHIFTCOUNT, IDCANCEL, -1, kPush, "Cancel", "", "!default"}));
+INSTANTIATE_TEST_SUITE_P(
+    ShiftPopUp, Control,
+    ::testing::Values(Row{IDD_SHIFTCOUNT, 0, -1, QAccessible::Dialog, "", "", "modal"},
+                      Row{IDD_SHIFTCOUNT, 0, 0, kText, "", "", ""},
+                      Row{IDD_SHIFTCOUNT, IDC_SHIFT_COUNT, -1, kEdit, "", "", "focused"},
+                      Row{IDD_SHIFTCOUNT, IDC_SHIFT_UPDOWN, -1, QAccessible::SpinBox, "", "", ""},
+                      Row{IDD_SHIFTCOUNT, IDC_SHIFT_TORIGHT, -1, kCheck, "to right", "",
+                          "checkable !checked"},
+                      Row{IDD_SHIFTCOUNT, IDOK, -1, kPush, "OK", "", "default"},
+                      Row{IDD_SHIFTCOUNT, IDCANCEL, -1, kPush, "Cancel", "", "!default"}));
 
-INSTANTIATE_TEST_SUITE_P(AboutBox, Control, ::testing::Values(
-    Row{IDD_ABOUT, 0, -1, QAccessible::Dialog, "About", "", "modal"},
-    Row{IDD_ABOUT, 0, 0, QAccessible::Graphic, "", "", ""},  // the icon, not its resource name
-    Row{IDD_ABOUT, IDC_ABOUT_PROGRAM, -1, kText, "Quorbel " QUORBEL_VERSION "\nCalculator for integers of any size.", "", "readonly"},
-    Row{IDD_ABOUT, IDOK, -1, kPush, "OK", "", "default focused"}));
+INSTANTIATE_TEST_SUITE_P(
+    AboutBox, Control,
+    ::testing::Values(
+        Row{IDD_ABOUT, 0, -1, QAccessible::Dialog, "About", "", "modal"},
+        Row{IDD_ABOUT, 0, 0, QAccessible::Graphic, "", "", ""},  // the icon, not its resource name
+        Row{IDD_ABOUT, IDC_ABOUT_PROGRAM, -1, kText,
+            "Quorbel " QUORBEL_VERSION "\nCalculator for integers of any size.", "", "readonly"},
+        Row{IDD_ABOUT, IDOK, -1, kPush, "OK", "", "default focused"}));
 
 // A message box is Qt's own and keeps Qt's reading: an alert named by its caption, its text a label.
 TEST(MessageBox, VerdictReadsAsAnAlertWithItsText) {
@@ -204,18 +227,20 @@ TEST(MessageBox, VerdictReadsAsAnAlertWithItsText) {
     QAccessible::Role role = QAccessible::NoRole;
     std::string name;
     std::vector<std::string> labels;
-    testenv::whileModal([] { SendDlgItemMessageA(panel(), IDC_FIRST_ISPRIME, BM_CLICK, 0, 0); }, [&] {
-        const w32::MessageBoxState *box = w32::currentMessageBox();
-        ASSERT_TRUE(box && box->box);
-        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(box->box.data());
-        ASSERT_NE(iface, nullptr);
-        role = iface->role();
-        name = iface->text(QAccessible::Name).toStdString();
-        for (int i = 0; i < iface->childCount(); ++i)
-            if (iface->child(i)->role() == QAccessible::StaticText)
-                labels.push_back(iface->child(i)->text(QAccessible::Name).toStdString());
-        box->box->button(QMessageBox::Ok)->click();
-    });
+    testenv::whileModal(
+        [] { SendDlgItemMessageA(panel(), IDC_FIRST_ISPRIME, BM_CLICK, 0, 0); },
+        [&] {
+            const w32::MessageBoxState *box = w32::currentMessageBox();
+            ASSERT_TRUE(box && box->box);
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(box->box.data());
+            ASSERT_NE(iface, nullptr);
+            role = iface->role();
+            name = iface->text(QAccessible::Name).toStdString();
+            for (int i = 0; i < iface->childCount(); ++i)
+                if (iface->child(i)->role() == QAccessible::StaticText)
+                    labels.push_back(iface->child(i)->text(QAccessible::Name).toStdString());
+            box->box->button(QMessageBox::Ok)->click();
+        });
     EXPECT_EQ(role, QAccessible::AlertMessage);
     EXPECT_EQ(name, "Quorbel");
     EXPECT_EQ(labels, std::vector<std::string>{"Number is definitely composite"});
@@ -276,9 +301,9 @@ TEST(Tree, RandomDialogIsWalkedInItsOrder) {
         std::vector<std::string> names;
         for (int i = 0; i < client->childCount(); ++i)
             names.push_back(client->child(i)->text(QAccessible::Name).toStdString());
-        EXPECT_EQ(names, (std::vector<std::string>{"Range bits:", "Range bits:", "Range bits:", "Prime number",
-                                                   "Generate as", "first number", "second number", "result",
-                                                   "OK", "Cancel"}));
+        EXPECT_EQ(names, (std::vector<std::string>{"Range bits:", "Range bits:", "Range bits:",
+                                                   "Prime number", "Generate as", "first number",
+                                                   "second number", "result", "OK", "Cancel"}));
     });
 }
 
@@ -320,7 +345,8 @@ namespace {
 
 bool sawEvent(HWND hwnd, QAccessible::Event type) {
     QObject *object = widgetOf(hwnd);
-    return std::any_of(seen.begin(), seen.end(), [&](const Seen &s) { return s.object == object && s.type == type; });
+    return std::any_of(seen.begin(), seen.end(),
+                       [&](const Seen &s) { return s.object == object && s.type == type; });
 }
 
 class Events : public ::testing::Test {
@@ -340,10 +366,13 @@ TEST_F(Events, NewBitCountRenamesTheFrameAndItsBoxAndRedescribesItsButtons) {
     EXPECT_TRUE(sawEvent(GetDlgItem(panel(), IDC_EDIT_FIRST), QAccessible::NameChanged));
     for (int id : {IDC_FIRST_HEX, IDC_FIRST_LSHIFT1, IDC_FIRST_SHIFTN})
         EXPECT_TRUE(sawEvent(GetDlgItem(panel(), id), QAccessible::DescriptionChanged)) << id;
-    EXPECT_FALSE(sawEvent(GetDlgItem(panel(), IDC_SECOND_LSHIFT1), QAccessible::DescriptionChanged));
+    EXPECT_FALSE(
+        sawEvent(GetDlgItem(panel(), IDC_SECOND_LSHIFT1), QAccessible::DescriptionChanged));
     EXPECT_EQ(ifaceOf(GetDlgItem(panel(), IDC_EDIT_FIRST))->text(QAccessible::Name).toStdString(),
               "first number (9 bits)");
-    EXPECT_EQ(ifaceOf(GetDlgItem(panel(), IDC_FIRST_LSHIFT1))->text(QAccessible::Description).toStdString(),
+    EXPECT_EQ(ifaceOf(GetDlgItem(panel(), IDC_FIRST_LSHIFT1))
+                  ->text(QAccessible::Description)
+                  .toStdString(),
               "first number (9 bits)");
 }
 
@@ -433,31 +462,36 @@ TEST_P(Label, EditIsNamedByTheTextBeforeIt) {
         wc.lpszClassName = "LabelHost";
         registered = RegisterClassExA(&wc) != 0;
     }
-    HWND host = CreateWindowExA(0, "LabelHost", "", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    HWND host = CreateWindowExA(0, "LabelHost", "", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr,
+                                nullptr, nullptr);
     ASSERT_NE(host, nullptr);
     for (const char *spec : GetParam().before) {
         if (!spec) break;
         std::string s(spec);
         size_t a = s.find(':'), b = s.find(':', a + 1);
         DWORD style = WS_CHILD | DWORD(std::stoul(s.substr(a + 1, b - a - 1), nullptr, 16));
-        CreateWindowExA(0, s.substr(0, a).c_str(), s.substr(b + 1).c_str(), style, 0, 0, 200, 150, host,
-                        nullptr, nullptr, nullptr);
+        CreateWindowExA(0, s.substr(0, a).c_str(), s.substr(b + 1).c_str(), style, 0, 0, 200, 150,
+                        host, nullptr, nullptr, nullptr);
     }
-    HWND edit = CreateWindowExA(0, "edit", "", WS_CHILD | WS_VISIBLE, 10, 20, 100, 20, host, nullptr,
-                                nullptr, nullptr);
+    HWND edit = CreateWindowExA(0, "edit", "", WS_CHILD | WS_VISIBLE, 10, 20, 100, 20, host,
+                                nullptr, nullptr, nullptr);
     EXPECT_EQ(ifaceOf(edit)->text(QAccessible::Name).toStdString(), GetParam().name);
     DestroyWindow(host);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Label, ::testing::Values(
-    LabelCase{{"static:10000000:&Name:", nullptr}, "Name:"},
-    LabelCase{{"static:10000080:a&b", nullptr}, "a&b"},                          // SS_NOPREFIX
-    LabelCase{{"static:10000000:Size", "static:10000000:", nullptr}, "Size"},     // empty text passed
-    LabelCase{{"static:10000000:Size", "static:00000000:hidden", nullptr}, "Size"},
-    LabelCase{{"static:10000000:Size", "static:10000007:", nullptr}, "Size"},     // a frame passed
-    LabelCase{{"button:10000007:Group && more", nullptr}, "Group & more"},        // it sits inside
-    LabelCase{{"static:10000000:Size", "button:10000000:OK", nullptr}, ""},       // a control between
-    LabelCase{{nullptr}, ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Label,
+    ::testing::Values(
+        LabelCase{{"static:10000000:&Name:", nullptr}, "Name:"},
+        LabelCase{{"static:10000080:a&b", nullptr}, "a&b"},  // SS_NOPREFIX
+        LabelCase{{"static:10000000:Size", "static:10000000:", nullptr},
+                  "Size"},  // empty text passed
+        LabelCase{{"static:10000000:Size", "static:00000000:hidden", nullptr}, "Size"},
+        LabelCase{{"static:10000000:Size", "static:10000007:", nullptr}, "Size"},  // a frame passed
+        LabelCase{{"button:10000007:Group && more", nullptr}, "Group & more"},     // it sits inside
+        LabelCase{{"static:10000000:Size", "button:10000000:OK", nullptr},
+                  ""},  // a control between
+        LabelCase{{nullptr}, ""}));
 
 }  // namespace
 

@@ -19,7 +19,9 @@ std::string textOf(int id) {
     return buffer;
 }
 
-LRESULT checkOf(int id) { return SendDlgItemMessageA(automation::panelWindow()->handle, id, BM_GETCHECK, 0, 0); }
+LRESULT checkOf(int id) {
+    return SendDlgItemMessageA(automation::panelWindow()->handle, id, BM_GETCHECK, 0, 0);
+}
 
 TEST(AutomationInput, ActsOnlyThroughTheMessageLoop) {
     // One turn per idle call of the program's loop, as the scenario runner takes them.
@@ -57,8 +59,10 @@ TEST(AutomationInput, ActsOnlyThroughTheMessageLoop) {
     };
     size_t turn = 0;
     w32::setIdleHook([&] {
-        if (turn < turns.size()) turns[turn++]();
-        else if (turn++ == turns.size()) automation::closeMainWindow();
+        if (turn < turns.size())
+            turns[turn++]();
+        else if (turn++ == turns.size())
+            automation::closeMainWindow();
     });
     char name[] = "automation_input_test";
     char *argv[] = {name, nullptr};

@@ -78,8 +78,8 @@ protected:
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    HWND make(const char *cls, DWORD style, int id, const char *text = "", QRect r = {10, 10, 100, 20},
-              DWORD exStyle = 0) {
+    HWND make(const char *cls, DWORD style, int id, const char *text = "",
+              QRect r = {10, 10, 100, 20}, DWORD exStyle = 0) {
         return CreateWindowExA(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, r.x(), r.y(),
                                r.width(), r.height(), parent, reinterpret_cast<HMENU>(intptr_t(id)),
                                w32::programInstance(), nullptr);
@@ -99,7 +99,9 @@ protected:
     // Runs the loop until everything queued so far has been handled.
     void pump() { testenv::pumpQueued(); }
 
-    static void sendMouse(QWidget *target, QEvent::Type type, QPoint at) { testenv::sendMouse(target, type, at); }
+    static void sendMouse(QWidget *target, QEvent::Type type, QPoint at) {
+        testenv::sendMouse(target, type, at);
+    }
     void click(QWidget *target, QPoint at) {
         sendMouse(target, QEvent::MouseButtonPress, at);
         sendMouse(target, QEvent::MouseButtonRelease, at);
@@ -112,7 +114,8 @@ protected:
         sendMouse(target, QEvent::MouseButtonRelease, at);
         pump();
     }
-    static void sendKey(QWidget *target, int key, Qt::KeyboardModifiers mods = {}, const QString &txt = {}) {
+    static void sendKey(QWidget *target, int key, Qt::KeyboardModifiers mods = {},
+                        const QString &txt = {}) {
         QKeyEvent press(QEvent::KeyPress, key, mods, txt);
         QApplication::sendEvent(target, &press);
         QKeyEvent release(QEvent::KeyRelease, key, mods, txt);
@@ -163,8 +166,10 @@ TEST_P(RadioGroup, ClickUnchecksOnlyItsOwnGroup) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, RadioGroup,
-                         ::testing::Values(RadioCase{1, {1, 0, 0, 1, 1}}, RadioCase{3, {0, 0, 1, 1, 1}},
-                                           RadioCase{5, {1, 1, 1, 1, 0}}, RadioCase{6, {1, 1, 1, 0, 1}}));
+                         ::testing::Values(RadioCase{1, {1, 0, 0, 1, 1}},
+                                           RadioCase{3, {0, 0, 1, 1, 1}},
+                                           RadioCase{5, {1, 1, 1, 1, 0}},
+                                           RadioCase{6, {1, 1, 1, 0, 1}}));
 
 // BM_CLICK: the parent handles exactly one BN_CLICKED before the call returns, and already reads the
 // new state; a group box never notifies.
@@ -185,7 +190,8 @@ TEST_P(Click, NotifiesOnceBeforeReturningWithTheNewState) {
     SendMessageA(button, BM_CLICK, 0, 0);
     // Before BM_CLICK returns, the parent has had one BN_CLICKED (none from a group box).
     std::vector<testenv::ExpectedMessage> clicked;
-    for (size_t i = 0; i < c.statesAtNotify.size(); ++i) clicked.push_back({parent, WM_COMMAND, MAKEWPARAM(7, BN_CLICKED)});
+    for (size_t i = 0; i < c.statesAtNotify.size(); ++i)
+        clicked.push_back({parent, WM_COMMAND, MAKEWPARAM(7, BN_CLICKED)});
     EXPECT_TRUE(testenv::matchesSequence(parentMessages, clicked));
     std::vector<LRESULT> seen;
     for (const Command &cmd : commands) {
@@ -197,17 +203,17 @@ TEST_P(Click, NotifiesOnceBeforeReturningWithTheNewState) {
     EXPECT_EQ(SendMessageA(button, BM_GETCHECK, 0, 0), c.after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buttons, Click,
-    ::testing::Values(ClickCase{"push", BS_PUSHBUTTON, 0, {0}, 0},
-                      ClickCase{"defpush", BS_DEFPUSHBUTTON, 0, {0}, 0},
-                      ClickCase{"autocheckOn", BS_AUTOCHECKBOX, 0, {1}, 1},
-                      ClickCase{"autocheckOff", BS_AUTOCHECKBOX, 1, {0}, 0},
-                      ClickCase{"manualCheck", BS_CHECKBOX, 0, {0}, 0},
-                      ClickCase{"autoradio", BS_AUTORADIOBUTTON, 0, {1}, 1},
-                      ClickCase{"autoradioStaysOn", BS_AUTORADIOBUTTON, 1, {1}, 1},
-                      ClickCase{"groupbox", BS_GROUPBOX, 0, {}, 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Buttons, Click,
+                         ::testing::Values(ClickCase{"push", BS_PUSHBUTTON, 0, {0}, 0},
+                                           ClickCase{"defpush", BS_DEFPUSHBUTTON, 0, {0}, 0},
+                                           ClickCase{"autocheckOn", BS_AUTOCHECKBOX, 0, {1}, 1},
+                                           ClickCase{"autocheckOff", BS_AUTOCHECKBOX, 1, {0}, 0},
+                                           ClickCase{"manualCheck", BS_CHECKBOX, 0, {0}, 0},
+                                           ClickCase{"autoradio", BS_AUTORADIOBUTTON, 0, {1}, 1},
+                                           ClickCase{
+                                               "autoradioStaysOn", BS_AUTORADIOBUTTON, 1, {1}, 1},
+                                           ClickCase{"groupbox", BS_GROUPBOX, 0, {}, 0}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // A real double click: press, release, double-click press, release, through the loop.
 struct DoubleClickCase {
@@ -226,12 +232,15 @@ TEST_P(DoubleClick, ReportsAsTheStyleSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, DoubleClick,
-    ::testing::Values(
-        DoubleClickCase{"radioNotify", BS_AUTORADIOBUTTON | BS_NOTIFY, {BN_CLICKED, BN_DOUBLECLICKED}},
-        DoubleClickCase{"radioPlain", BS_AUTORADIOBUTTON, {BN_CLICKED, BN_CLICKED}},
-        DoubleClickCase{"checkPlain", BS_AUTOCHECKBOX, {BN_CLICKED, BN_CLICKED}},
-        DoubleClickCase{"pushNotify", BS_PUSHBUTTON | BS_NOTIFY, {BN_CLICKED, BN_DOUBLECLICKED, BN_CLICKED}},
-        DoubleClickCase{"pushPlain", BS_PUSHBUTTON, {BN_CLICKED, BN_CLICKED}}),
+    ::testing::Values(DoubleClickCase{"radioNotify",
+                                      BS_AUTORADIOBUTTON | BS_NOTIFY,
+                                      {BN_CLICKED, BN_DOUBLECLICKED}},
+                      DoubleClickCase{"radioPlain", BS_AUTORADIOBUTTON, {BN_CLICKED, BN_CLICKED}},
+                      DoubleClickCase{"checkPlain", BS_AUTOCHECKBOX, {BN_CLICKED, BN_CLICKED}},
+                      DoubleClickCase{"pushNotify",
+                                      BS_PUSHBUTTON | BS_NOTIFY,
+                                      {BN_CLICKED, BN_DOUBLECLICKED, BN_CLICKED}},
+                      DoubleClickCase{"pushPlain", BS_PUSHBUTTON, {BN_CLICKED, BN_CLICKED}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Controls, SpaceKeyClicksOnce) {
@@ -308,8 +317,10 @@ INSTANTIATE_TEST_SUITE_P(
         DlgCodeCase{"radio", "button", BS_AUTORADIOBUTTON, DLGC_BUTTON | DLGC_RADIOBUTTON},
         DlgCodeCase{"check", "button", BS_AUTOCHECKBOX, DLGC_BUTTON},
         DlgCodeCase{"group", "button", BS_GROUPBOX, DLGC_STATIC},
-        DlgCodeCase{"multiEdit", "edit", ES_MULTILINE, DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS},
-        DlgCodeCase{"lineEdit", "edit", ES_AUTOHSCROLL, DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS},
+        DlgCodeCase{"multiEdit", "edit", ES_MULTILINE,
+                    DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS},
+        DlgCodeCase{"lineEdit", "edit", ES_AUTOHSCROLL,
+                    DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS},
         DlgCodeCase{"static", "static", SS_LEFT, DLGC_STATIC}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -351,8 +362,9 @@ TEST_P(EnChange, OnlyTheUsersOwnEditsOfAMultiLineEditAreReported) {
         key(edit, Qt::Key_Z, Qt::ControlModifier);
         break;
     }
-    EXPECT_EQ(int(std::count_if(commands.begin(), commands.end(),
-                                [](const Command &cmd) { return cmd.id == 1001 && cmd.code == EN_CHANGE; })),
+    EXPECT_EQ(int(std::count_if(
+                  commands.begin(), commands.end(),
+                  [](const Command &cmd) { return cmd.id == 1001 && cmd.code == EN_CHANGE; })),
               c.changes);
     // Each change is reported as EN_UPDATE, then EN_CHANGE.
     std::vector<testenv::ExpectedMessage> reports;
@@ -360,9 +372,10 @@ TEST_P(EnChange, OnlyTheUsersOwnEditsOfAMultiLineEditAreReported) {
         reports.push_back({parent, WM_COMMAND, MAKEWPARAM(1001, EN_UPDATE)});
         reports.push_back({parent, WM_COMMAND, MAKEWPARAM(1001, EN_CHANGE)});
     }
-    EXPECT_TRUE(testenv::matchesSequence(parentMessages, reports, [](const testenv::SeenMessage &m) {
-        return HIWORD(m.wParam) == EN_UPDATE || HIWORD(m.wParam) == EN_CHANGE;
-    }));
+    EXPECT_TRUE(
+        testenv::matchesSequence(parentMessages, reports, [](const testenv::SeenMessage &m) {
+            return HIWORD(m.wParam) == EN_UPDATE || HIWORD(m.wParam) == EN_CHANGE;
+        }));
     EXPECT_EQ(text(edit), c.after);
 }
 
@@ -373,7 +386,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ChangeCase{"multiReplaceSel", kPanelEdit, EditAction::ReplaceSel, 1, "12x"},
                       ChangeCase{"multiType", kPanelEdit, EditAction::Type, 2, "129F"},
                       ChangeCase{"lineType", kDialogEdit, EditAction::Type, 2, "129f"},
-                      ChangeCase{"multiPasteMessage", kPanelEdit, EditAction::PasteMessage, 1, "12AB"},
+                      ChangeCase{"multiPasteMessage", kPanelEdit, EditAction::PasteMessage, 1,
+                                 "12AB"},
                       ChangeCase{"multiCtrlV", kPanelEdit, EditAction::CtrlV, 1, "12AB"},
                       ChangeCase{"lineCtrlV", kDialogEdit, EditAction::CtrlV, 1, "12ab"},
                       ChangeCase{"multiBackspace", kPanelEdit, EditAction::Backspace, 1, "1"},
@@ -398,15 +412,15 @@ TEST_P(TextRoundTrip, ReadsBackWithWindowsLineBreaksAndExactLength) {
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, TextRoundTrip,
-    ::testing::Values(TextCase{"crlf", kPanelEdit, "a\r\nb\r\n", "a\r\nb\r\n"},
-                      TextCase{"lf", kPanelEdit, "1\n2", "1\r\n2"},
-                      TextCase{"setTextNotUppercased", kPanelEdit, "ff", "ff"},
-                      TextCase{"ansi", kPanelEdit, "caf\xE9 \x80", "caf\xE9 \x80"},
-                      TextCase{"empty", kPanelEdit, "", ""},
-                      TextCase{"line", kDialogEdit, "1,000", "1,000"},
-                      TextCase{"numberUnfiltered", kDialogEdit | ES_NUMBER, "x9", "x9"},
-                      TextCase{"long", kPanelEdit, std::string(100000, '7'), std::string(100000, '7')},
-                      TextCase{"longLine", kDialogEdit, std::string(40000, '5'), std::string(40000, '5')}),
+    ::testing::Values(
+        TextCase{"crlf", kPanelEdit, "a\r\nb\r\n", "a\r\nb\r\n"},
+        TextCase{"lf", kPanelEdit, "1\n2", "1\r\n2"},
+        TextCase{"setTextNotUppercased", kPanelEdit, "ff", "ff"},
+        TextCase{"ansi", kPanelEdit, "caf\xE9 \x80", "caf\xE9 \x80"},
+        TextCase{"empty", kPanelEdit, "", ""}, TextCase{"line", kDialogEdit, "1,000", "1,000"},
+        TextCase{"numberUnfiltered", kDialogEdit | ES_NUMBER, "x9", "x9"},
+        TextCase{"long", kPanelEdit, std::string(100000, '7'), std::string(100000, '7')},
+        TextCase{"longLine", kDialogEdit, std::string(40000, '5'), std::string(40000, '5')}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Controls, GetTextTruncatesAndTerminates) {
@@ -423,7 +437,8 @@ TEST_F(Controls, UppercaseAndNumberFilterTypingOnly) {
     EXPECT_EQ(text(upper), "A1B\xC9");
     QApplication::clipboard()->setText("cd");
     key(upper, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(text(upper), "A1B\xC9" "CD");
+    EXPECT_EQ(text(upper), "A1B\xC9"
+                           "CD");
 
     HWND digits = make("edit", kDialogEdit | ES_NUMBER, 1025, "", {10, 80, 100, 20});
     type(digits, "1a2 3");
@@ -584,7 +599,8 @@ TEST_F(Controls, NoHideSelKeepsTheSelectionShownWithoutTheFocus) {
     SetFocus(other);
     pump();
     QWidget *widget = widgetOf(edit);
-    EXPECT_TRUE(showsColour(widget, widget->palette().color(QPalette::Active, QPalette::Highlight)));
+    EXPECT_TRUE(
+        showsColour(widget, widget->palette().color(QPalette::Active, QPalette::Highlight)));
 }
 
 // ---- statics -----------------------------------------------------------------------------------------
@@ -620,7 +636,9 @@ protected:
         SendMessageA(updown, UDM_SETBUDDY, WPARAM(buddy), 0);
         SendMessageA(updown, UDM_SETRANGE32, 16, 65535);
     }
-    LRESULT pos(BOOL *error = nullptr) { return SendMessageA(updown, UDM_GETPOS32, 0, LPARAM(error)); }
+    LRESULT pos(BOOL *error = nullptr) {
+        return SendMessageA(updown, UDM_GETPOS32, 0, LPARAM(error));
+    }
     HWND buddy = nullptr;
     HWND updown = nullptr;
 };
@@ -631,17 +649,21 @@ struct SetPosCase {
     int stored;
     const char *shown;
 };
-void PrintTo(const SetPosCase &c, std::ostream *os) { *os << "set " << c.set << " style " << c.style; }
+void PrintTo(const SetPosCase &c, std::ostream *os) {
+    *os << "set " << c.set << " style " << c.style;
+}
 class UpDownSetPos : public UpDown, public ::testing::WithParamInterface<SetPosCase> {};
 
 TEST_P(UpDownSetPos, ClampsAndWritesTheBuddy) {
     makePair(UDS_SETBUDDYINT | GetParam().style);
     SendMessageA(updown, UDM_SETPOS32, 0, 100);
     parentMessages.clear();
-    EXPECT_EQ(SendMessageA(updown, UDM_SETPOS32, 0, GetParam().set), 100) << "returns the old position";
+    EXPECT_EQ(SendMessageA(updown, UDM_SETPOS32, 0, GetParam().set), 100)
+        << "returns the old position";
     // The buddy's new text comes with WM_SETTEXT, which a single-line edit reports to the parent.
-    EXPECT_TRUE(testenv::matchesSequence(parentMessages, {{parent, WM_COMMAND, MAKEWPARAM(1025, EN_UPDATE)},
-                                                          {parent, WM_COMMAND, MAKEWPARAM(1025, EN_CHANGE)}}));
+    EXPECT_TRUE(testenv::matchesSequence(parentMessages,
+                                         {{parent, WM_COMMAND, MAKEWPARAM(1025, EN_UPDATE)},
+                                          {parent, WM_COMMAND, MAKEWPARAM(1025, EN_CHANGE)}}));
     EXPECT_EQ(text(buddy), GetParam().shown);
     BOOL error = TRUE;
     EXPECT_EQ(pos(&error), GetParam().stored);
@@ -649,11 +671,13 @@ TEST_P(UpDownSetPos, ClampsAndWritesTheBuddy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(UpDown, UpDownSetPos,
-                         ::testing::Values(SetPosCase{0, 256, 256, "256"}, SetPosCase{0, 1000, 1000, "1,000"},
+                         ::testing::Values(SetPosCase{0, 256, 256, "256"},
+                                           SetPosCase{0, 1000, 1000, "1,000"},
                                            SetPosCase{0, 65535, 65535, "65,535"},
                                            SetPosCase{UDS_NOTHOUSANDS, 65535, 65535, "65535"},
                                            SetPosCase{0, 70000, 65535, "65,535"},
-                                           SetPosCase{0, 3, 16, "16"}, SetPosCase{0, -5, 16, "16"}));
+                                           SetPosCase{0, 3, 16, "16"},
+                                           SetPosCase{0, -5, 16, "16"}));
 
 struct ReadCase {
     const char *text;
@@ -674,11 +698,12 @@ TEST_P(UpDownRead, RereadsTheBuddyText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(UpDown, UpDownRead,
-                         ::testing::Values(ReadCase{"1,234", FALSE, 1234}, ReadCase{" 77 ", FALSE, 77},
-                                           ReadCase{"65535", FALSE, 65535}, ReadCase{"16", FALSE, 16},
-                                           ReadCase{"abc", TRUE, 300}, ReadCase{"", TRUE, 300},
-                                           ReadCase{"12a", TRUE, 300}, ReadCase{"70000", TRUE, 300},
-                                           ReadCase{"15", TRUE, 300},
+                         ::testing::Values(ReadCase{"1,234", FALSE, 1234},
+                                           ReadCase{" 77 ", FALSE, 77},
+                                           ReadCase{"65535", FALSE, 65535},
+                                           ReadCase{"16", FALSE, 16}, ReadCase{"abc", TRUE, 300},
+                                           ReadCase{"", TRUE, 300}, ReadCase{"12a", TRUE, 300},
+                                           ReadCase{"70000", TRUE, 300}, ReadCase{"15", TRUE, 300},
                                            ReadCase{"99999999999999", TRUE, 300}));
 
 TEST_F(UpDown, SetRangeKeepsThePosition) {
@@ -714,8 +739,8 @@ TEST_F(UpDown, AlignRightTakesTheBuddysEdgeOnce) {
 TEST_F(UpDown, AutoBuddyIsTheWindowCreatedJustBefore) {
     make("static", SS_LEFT, -1, "Range bits:", {5, 10, 40, 20});
     HWND edit = make("edit", kDialogEdit | ES_NUMBER, 1025, "", {50, 10, 80, 20});
-    HWND ud = make(UPDOWN_CLASSA, UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS, 1020, "",
-                   {120, 10, 16, 20});
+    HWND ud = make(UPDOWN_CLASSA, UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS,
+                   1020, "", {120, 10, 16, 20});
     EXPECT_EQ(SendMessageA(ud, UDM_GETBUDDY, 0, 0), LRESULT(edit));
     RECT b{};
     GetWindowRect(edit, &b);

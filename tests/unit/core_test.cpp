@@ -57,8 +57,10 @@ struct FormatCase {
 void PrintTo(const FormatCase &c, std::ostream *os) {
     *os << "radix " << c.radix << " \"";
     for (const char *p = c.text; *p; ++p) {
-        if (std::isprint((unsigned char)*p)) *os << *p;
-        else *os << "\\x" << std::hex << int((unsigned char)*p) << std::dec;
+        if (std::isprint((unsigned char)*p))
+            *os << *p;
+        else
+            *os << "\\x" << std::hex << int((unsigned char)*p) << std::dec;
     }
     *os << "\"";
 }
@@ -160,10 +162,24 @@ TEST(Fields, WriteFieldNumberWritesTheLibraryFormatAndNoCaption) {
 }
 
 TEST(Fields, CaptionBitCounts) {
-    struct { const char *text; int radix; int bits; } cases[] = {
-        {"0", 10, 0}, {"-0", 10, 0}, {"", 10, 0}, {"junk", 10, 0}, {"1", 10, 1}, {"-1", 10, 1},
-        {"255", 10, 8}, {"-256", 10, 9}, {"18446744073709551616", 10, 65},
-        {"1" "0000000000000000" "0000000000000000", 16, 129},
+    struct {
+        const char *text;
+        int radix;
+        int bits;
+    } cases[] = {
+        {"0", 10, 0},
+        {"-0", 10, 0},
+        {"", 10, 0},
+        {"junk", 10, 0},
+        {"1", 10, 1},
+        {"-1", 10, 1},
+        {"255", 10, 8},
+        {"-256", 10, 9},
+        {"18446744073709551616", 10, 65},
+        {"1"
+         "0000000000000000"
+         "0000000000000000",
+         16, 129},
     };
     for (auto &c : cases) {
         setText(1002, c.text);
@@ -195,12 +211,15 @@ TEST(Fields, ConvertFieldBaseKeepsTheCaptionOfAConvertedNumber) {
 }
 
 TEST(Fields, ConvertFieldBaseCaptionsAnUnconvertedTextInTheNewRadix) {
-    struct { const char *text; int from, to; int bits; } cases[] = {
+    struct {
+        const char *text;
+        int from, to;
+        int bits;
+    } cases[] = {
         {"19", 2, 16, 5},     // no binary number, but hexadecimal 25
         {"12g4", 16, 10, 0},  // nothing in either
         {"", 10, 2, 0},       // empty stays empty
-        {"ff", 10, 16, 8},
-        {"0b101", 10, 16, 16},
+        {"ff", 10, 16, 8},   {"0b101", 10, 16, 16},
     };
     for (auto &c : cases) {
         setText(1003, c.text);
@@ -218,8 +237,10 @@ struct FieldIds {
 };
 const FieldIds kFieldIds[] = {
     {FIELD_FIRST, IDC_EDIT_FIRST, IDC_FRAME_FIRST, IDC_FIRST_HEX, IDC_FIRST_DEC, IDC_FIRST_BIN},
-    {FIELD_SECOND, IDC_EDIT_SECOND, IDC_FRAME_SECOND, IDC_SECOND_HEX, IDC_SECOND_DEC, IDC_SECOND_BIN},
-    {FIELD_RESULT, IDC_EDIT_RESULT, IDC_FRAME_RESULT, IDC_RESULT_HEX, IDC_RESULT_DEC, IDC_RESULT_BIN},
+    {FIELD_SECOND, IDC_EDIT_SECOND, IDC_FRAME_SECOND, IDC_SECOND_HEX, IDC_SECOND_DEC,
+     IDC_SECOND_BIN},
+    {FIELD_RESULT, IDC_EDIT_RESULT, IDC_FRAME_RESULT, IDC_RESULT_HEX, IDC_RESULT_DEC,
+     IDC_RESULT_BIN},
 };
 
 // Every identifier around the table, each kind asked of every other: only the template's own
@@ -352,7 +373,12 @@ int captionBits(const std::string &caption) {
 }
 
 TEST(Random, TheDrawIsTheGeneratorsSeededWithTheClocksLowHalf) {
-    struct { uint64_t clock; unsigned long bits; int field; int radix; } cases[] = {
+    struct {
+        uint64_t clock;
+        unsigned long bits;
+        int field;
+        int radix;
+    } cases[] = {
         {0x0000000012345678ULL, 64, 1, 16},
         {0x01D9F00D12345678ULL, 64, 2, 10},  // the high half takes no part
         {0xFFFFFFFFFFFFFFFFULL, 256, 3, 2},
@@ -375,8 +401,10 @@ TEST(Random, TheDrawIsTheGeneratorsSeededWithTheClocksLowHalf) {
 }
 
 TEST(Random, OnlyTheTargetFieldChanges) {
-    setText(1001, "first"); setText(1501, "c1");
-    setText(1002, "second"); setText(1502, "c2");
+    setText(1001, "first");
+    setText(1501, "c1");
+    setText(1002, "second");
+    setText(1502, "c2");
     {
         testenv::FixedClock clock(99);
         GenerateRandomNumber(panel(), 128, 0, 1003, 1503, 16);
@@ -426,15 +454,28 @@ TEST(Random, ThePrimeOptionGivesTheNextPrimeStrictlyAboveTheDraw) {
     }
     // Seeds found beforehand for every draw above the largest 16-bit prime, which is 65521 itself,
     // and for the draws 0 and 1.
-    struct { uint32_t seed; unsigned draw; const char *outcome; const char *caption; } cases[] = {
-        {66, 65521, "65537", "second number (17 bits)"},     {14037, 65522, "65537", "second number (17 bits)"},
-        {46355, 65523, "65537", "second number (17 bits)"},  {40807, 65524, "65537", "second number (17 bits)"},
-        {186315, 65525, "65537", "second number (17 bits)"}, {210668, 65526, "65537", "second number (17 bits)"},
-        {93114, 65527, "65537", "second number (17 bits)"},  {23996, 65528, "65537", "second number (17 bits)"},
-        {46300, 65529, "65537", "second number (17 bits)"},  {27006, 65530, "65537", "second number (17 bits)"},
-        {28130, 65531, "65537", "second number (17 bits)"},  {16101, 65532, "65537", "second number (17 bits)"},
-        {7900, 65533, "65537", "second number (17 bits)"},   {5007, 65534, "65537", "second number (17 bits)"},
-        {155239, 65535, "65537", "second number (17 bits)"}, {6745, 0, "2", "second number (2 bits)"},
+    struct {
+        uint32_t seed;
+        unsigned draw;
+        const char *outcome;
+        const char *caption;
+    } cases[] = {
+        {66, 65521, "65537", "second number (17 bits)"},
+        {14037, 65522, "65537", "second number (17 bits)"},
+        {46355, 65523, "65537", "second number (17 bits)"},
+        {40807, 65524, "65537", "second number (17 bits)"},
+        {186315, 65525, "65537", "second number (17 bits)"},
+        {210668, 65526, "65537", "second number (17 bits)"},
+        {93114, 65527, "65537", "second number (17 bits)"},
+        {23996, 65528, "65537", "second number (17 bits)"},
+        {46300, 65529, "65537", "second number (17 bits)"},
+        {27006, 65530, "65537", "second number (17 bits)"},
+        {28130, 65531, "65537", "second number (17 bits)"},
+        {16101, 65532, "65537", "second number (17 bits)"},
+        {7900, 65533, "65537", "second number (17 bits)"},
+        {5007, 65534, "65537", "second number (17 bits)"},
+        {155239, 65535, "65537", "second number (17 bits)"},
+        {6745, 0, "2", "second number (2 bits)"},
         {13512, 1, "2", "second number (2 bits)"},
     };
     for (auto &c : cases) {

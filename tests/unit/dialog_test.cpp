@@ -31,7 +31,8 @@ namespace {
     ::testing::AddGlobalTestEnvironment(new testenv::LayerEnvironment);
 
 DialogTemplate loadTemplate(int id) {
-    std::optional<QByteArray> bytes = findResource(programInstance(), MAKEINTRESOURCEA(5), MAKEINTRESOURCEA(id));
+    std::optional<QByteArray> bytes =
+        findResource(programInstance(), MAKEINTRESOURCEA(5), MAKEINTRESOURCEA(id));
     if (!bytes) {
         ADD_FAILURE() << "template " << id << " missing";
         return {};
@@ -42,7 +43,8 @@ DialogTemplate loadTemplate(int id) {
 }
 
 QByteArray templateBytes(int id) {
-    return findResource(programInstance(), MAKEINTRESOURCEA(5), MAKEINTRESOURCEA(id)).value_or(QByteArray());
+    return findResource(programInstance(), MAKEINTRESOURCEA(5), MAKEINTRESOURCEA(id))
+        .value_or(QByteArray());
 }
 
 // ---- a stand-in dialog procedure that records what reaches it -------------------------------------
@@ -70,9 +72,7 @@ INT_PTR CALLBACK recordingProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     record->dialog = dlg;
     Window *w = lookup(dlg);
     switch (msg) {
-    case WM_SETFONT:
-        record->childrenAtSetFont = w ? w->children.size() : 0;
-        return FALSE;
+    case WM_SETFONT: record->childrenAtSetFont = w ? w->children.size() : 0; return FALSE;
     case WM_INITDIALOG:
         record->childrenAtInit = w ? w->children.size() : 0;
         record->initFocus = reinterpret_cast<HWND>(wParam);
@@ -84,11 +84,8 @@ INT_PTR CALLBACK recordingProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
         if (record->endOnOkCancel && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL))
             EndDialog(dlg, LOWORD(wParam));
         return TRUE;
-    case WM_DESTROY:
-        record->visibleAtDestroy = IsWindowVisible(dlg) != FALSE;
-        return FALSE;
-    default:
-        return FALSE;
+    case WM_DESTROY: record->visibleAtDestroy = IsWindowVisible(dlg) != FALSE; return FALSE;
+    default: return FALSE;
     }
 }
 
@@ -110,8 +107,8 @@ protected:
             RegisterClassExA(&wc);
             registered = true;
         }
-        host = CreateWindowExA(0, "DialogTestHost", "host", WS_CAPTION | WS_SYSMENU, 0, 0, 800, 700, nullptr,
-                               nullptr, programInstance(), nullptr);
+        host = CreateWindowExA(0, "DialogTestHost", "host", WS_CAPTION | WS_SYSMENU, 0, 0, 800, 700,
+                               nullptr, nullptr, programInstance(), nullptr);
         ASSERT_NE(host, nullptr);
     }
     void TearDown() override {
@@ -122,7 +119,8 @@ protected:
     }
 
     HWND createPanel() {
-        HWND panel = CreateDialogParamA(programInstance(), MAKEINTRESOURCEA(IDD_PANEL), host, recordingProc, 0);
+        HWND panel = CreateDialogParamA(programInstance(), MAKEINTRESOURCEA(IDD_PANEL), host,
+                                        recordingProc, 0);
         EXPECT_NE(panel, nullptr);
         return panel;
     }
@@ -140,7 +138,8 @@ protected:
     bool pumpUntil(HWND dialog, const std::function<bool()> &done, int milliseconds = 2000) {
         QElapsedTimer timer;
         timer.start();
-        setIdleHook([] { wakeLoop(); });  // an idle loop returns a WM_NULL, so the condition is seen
+        setIdleHook(
+            [] { wakeLoop(); });  // an idle loop returns a WM_NULL, so the condition is seen
         runModalLoop(dialog, [&] { return done() || timer.elapsed() > milliseconds; });
         setIdleHook(nullptr);
         return done();
@@ -184,12 +183,13 @@ TEST_P(TemplateShape, ReadsHeaderFontAndItems) {
     EXPECT_TRUE(t.windowClass.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Program, TemplateShape,
-                         testing::Values(TemplateCase{IDD_ABOUT, 0x80C808C8, 0, 232, 88, 4, "Tahoma", "About"},
-                                         TemplateCase{IDD_PANEL, 0x40080040, 0x00010000, 343, 299, 37, "Tahoma", ""},
-                                         TemplateCase{IDD_SHIFTCOUNT, 0x80080048, 0, 65, 51, 6, "MS Shell Dlg", ""},
-                                         TemplateCase{IDD_RANDOM, 0x80C808C0, 0, 197, 83, 10, "Tahoma",
-                                                      "Generate random number"}));
+INSTANTIATE_TEST_SUITE_P(
+    Program, TemplateShape,
+    testing::Values(TemplateCase{IDD_ABOUT, 0x80C808C8, 0, 232, 88, 4, "Tahoma", "About"},
+                    TemplateCase{IDD_PANEL, 0x40080040, 0x00010000, 343, 299, 37, "Tahoma", ""},
+                    TemplateCase{IDD_SHIFTCOUNT, 0x80080048, 0, 65, 51, 6, "MS Shell Dlg", ""},
+                    TemplateCase{IDD_RANDOM, 0x80C808C0, 0, 197, 83, 10, "Tahoma",
+                                 "Generate random number"}));
 
 TEST(TemplateReader, ReadsItemsOfEveryKind) {
     DialogTemplate about = loadTemplate(IDD_ABOUT);
@@ -224,10 +224,12 @@ TEST(TemplateReader, TruncatedTemplatesFail) {
         QByteArray bytes = templateBytes(id);
         ASSERT_FALSE(bytes.isEmpty());
         qsizetype shortest = bytes.size();
-        for (qsizetype n = bytes.size(); n >= 0 && parseDialogTemplate(bytes.left(n)); --n) shortest = n;
+        for (qsizetype n = bytes.size(); n >= 0 && parseDialogTemplate(bytes.left(n)); --n)
+            shortest = n;
         EXPECT_GE(shortest, bytes.size() - 3) << "template " << id;
         for (qsizetype n = 0; n < shortest; ++n)
-            EXPECT_FALSE(parseDialogTemplate(bytes.left(n))) << "template " << id << " cut at " << n;
+            EXPECT_FALSE(parseDialogTemplate(bytes.left(n)))
+                << "template " << id << " cut at " << n;
     }
 }
 
@@ -274,7 +276,9 @@ TEST(TemplateReader, RandomDamageNeverCrashes) {
 TEST(TemplateReader, ReadsTheClassicForm) {
     // DLGTEMPLATE: style, exStyle, 1 item, 10,20,30,40, no menu, no class, title "T", DS_SETFONT
     // with 9 points "A"; then one DWORD-aligned item: button "OK" with id 0xFFFF.
-    auto word = [](QByteArray &b, unsigned v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+    auto word = [](QByteArray &b, unsigned v) {
+        b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF));
+    };
     QByteArray b;
     word(b, DS_SETFONT | 0x0000);
     word(b, 0x8000);  // WS_POPUP in the high word
@@ -329,8 +333,9 @@ TEST_P(MulDivRounding, RoundsHalfAwayFromZero) {
     EXPECT_EQ(mulDiv(m.a, m.b, m.c), m.expected) << m.a << "*" << m.b << "/" << m.c;
 }
 INSTANTIATE_TEST_SUITE_P(Cases, MulDivRounding,
-                         testing::Values(MulDivCase{13, 6, 4, 20}, MulDivCase{23, 6, 4, 35}, MulDivCase{-13, 6, 4, -20},
-                                         MulDivCase{13, -6, 4, -20}, MulDivCase{7, 13, 8, 11}, MulDivCase{5, 13, 8, 8},
+                         testing::Values(MulDivCase{13, 6, 4, 20}, MulDivCase{23, 6, 4, 35},
+                                         MulDivCase{-13, 6, 4, -20}, MulDivCase{13, -6, 4, -20},
+                                         MulDivCase{7, 13, 8, 11}, MulDivCase{5, 13, 8, 8},
                                          MulDivCase{343, 7, 4, 600}, MulDivCase{1, 1, 0, -1},
                                          MulDivCase{0x40000000, 4, 1, -1}));
 
@@ -357,8 +362,11 @@ TEST_F(DialogTest, PanelIsBuiltInTemplateOrderWithItsFont) {
     // WM_SETFONT comes before any control, WM_INITDIALOG after all, with the first tab stop.
     EXPECT_TRUE(testenv::matchesSequence(
         rec.sequence,
-        {{panel, WM_SETFONT, WPARAM(dlg->dialog->font)}, {panel, WM_INITDIALOG, WPARAM(GetDlgItem(panel, IDC_EDIT_FIRST))}},
-        [](const testenv::SeenMessage &m) { return m.message == WM_SETFONT || m.message == WM_INITDIALOG; }));
+        {{panel, WM_SETFONT, WPARAM(dlg->dialog->font)},
+         {panel, WM_INITDIALOG, WPARAM(GetDlgItem(panel, IDC_EDIT_FIRST))}},
+        [](const testenv::SeenMessage &m) {
+            return m.message == WM_SETFONT || m.message == WM_INITDIALOG;
+        }));
     EXPECT_EQ(rec.childrenAtSetFont, 0u);
     EXPECT_EQ(rec.childrenAtInit, 37u);
     EXPECT_EQ(rec.initFocus, GetDlgItem(panel, IDC_EDIT_FIRST));
@@ -437,22 +445,27 @@ TEST_F(DialogTest, DialogItemCallsGoThroughTheControls) {
 
 TEST_F(DialogTest, MissingTemplateFailsWithTheFinderError) {
     SetLastError(0);
-    EXPECT_EQ(CreateDialogParamA(programInstance(), MAKEINTRESOURCEA(9999), host, recordingProc, 0), nullptr);
+    EXPECT_EQ(CreateDialogParamA(programInstance(), MAKEINTRESOURCEA(9999), host, recordingProc, 0),
+              nullptr);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_RESOURCE_NAME_NOT_FOUND));
     SetLastError(0);
-    EXPECT_EQ(DialogBoxParamA(programInstance(), MAKEINTRESOURCEA(9999), host, recordingProc, 0), -1);
+    EXPECT_EQ(DialogBoxParamA(programInstance(), MAKEINTRESOURCEA(9999), host, recordingProc, 0),
+              -1);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_RESOURCE_NAME_NOT_FOUND));
     EXPECT_TRUE(rec.messages.empty());
 
     // An invalid parent gives 0, as Windows does for compatibility.
     HWND stale = reinterpret_cast<HWND>(uintptr_t(0xDEAD0));
-    EXPECT_EQ(DialogBoxParamA(programInstance(), MAKEINTRESOURCEA(IDD_RANDOM), stale, recordingProc, 0), 0);
+    EXPECT_EQ(
+        DialogBoxParamA(programInstance(), MAKEINTRESOURCEA(IDD_RANDOM), stale, recordingProc, 0),
+        0);
     EXPECT_TRUE(rec.messages.empty());
 }
 
 TEST_F(DialogTest, CentredDialogSitsInTheMiddleOfTheWorkArea) {
     setScreenOverride(QRect(0, 0, 1024, 768), QRect(100, 40, 800, 600), false);
-    HWND dlg = CreateDialogParamA(programInstance(), MAKEINTRESOURCEA(IDD_RANDOM), host, recordingProc, 0);
+    HWND dlg =
+        CreateDialogParamA(programInstance(), MAKEINTRESOURCEA(IDD_RANDOM), host, recordingProc, 0);
     setScreenOverride(std::nullopt, std::nullopt, false);
     ASSERT_NE(dlg, nullptr);
     RECT rc{}, client{};
@@ -466,7 +479,8 @@ TEST_F(DialogTest, CentredDialogSitsInTheMiddleOfTheWorkArea) {
     int width = rc.right - rc.left, height = rc.bottom - rc.top;
     EXPECT_EQ(rc.left, 100 + (800 - width) / 2);
     EXPECT_EQ(rc.top, 40 + (600 - height) / 2);
-    EXPECT_EQ(GetParent(dlg), host);  // a top-level dialog is owned by the parent's top-level window
+    EXPECT_EQ(GetParent(dlg),
+              host);  // a top-level dialog is owned by the parent's top-level window
     // The template has no WS_VISIBLE: CreateDialogParamA leaves it hidden; focus went to the first
     // tab stop, the edit, since the procedure returned TRUE.
     EXPECT_FALSE(IsWindowVisible(dlg));
@@ -476,9 +490,9 @@ TEST_F(DialogTest, CentredDialogSitsInTheMiddleOfTheWorkArea) {
 
 // ---- navigation -------------------------------------------------------------------------------------------
 
-const std::vector<int> kPanelTabOrder = {1001, 1029, 1030, 1031, 1002, 1032, 1033, 1034, 2010, 2011, 2012,
-                                         2013, 2014, 2015, 2016, 2017, 2030, 1003, 1035, 1036, 1037, 1038,
-                                         1039, 1040};
+const std::vector<int> kPanelTabOrder = {1001, 1029, 1030, 1031, 1002, 1032, 1033, 1034,
+                                         2010, 2011, 2012, 2013, 2014, 2015, 2016, 2017,
+                                         2030, 1003, 1035, 1036, 1037, 1038, 1039, 1040};
 
 TEST_F(DialogTest, TabOrderFollowsTheTemplateAndWraps) {
     HWND panel = createPanel();
@@ -550,7 +564,8 @@ TEST_F(DialogTest, TabKeysThroughTheLoopMoveTheFocusAndSelectEditText) {
 
     // Without IsDialogMessageA in the loop Tab does not navigate.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_FALSE(pumpUntil(nullptr, [&] { return idOf(GetFocus()) != IDC_FIRST_ISPRIME; }, 300));
+    EXPECT_FALSE(pumpUntil(
+        nullptr, [&] { return idOf(GetFocus()) != IDC_FIRST_ISPRIME; }, 300));
 }
 
 // A focused button shows its focus rectangle only once the keyboard has been used in the window.
@@ -598,12 +613,14 @@ TEST_F(DialogTest, DialogMessagesAreDispatchedOthersLeftAlone) {
     // Enter on a focused push button is that button's command.
     MSG onButton{GetDlgItem(panel, IDC_OP_ADD), WM_KEYDOWN, VK_RETURN, 1, 0, {0, 0}};
     EXPECT_TRUE(IsDialogMessageA(panel, &onButton));
-    EXPECT_EQ(rec.commands, (std::vector<std::pair<int, int>>{{IDOK, BN_CLICKED}, {IDCANCEL, BN_CLICKED},
-                                                             {IDC_OP_ADD, BN_CLICKED}}));
+    EXPECT_EQ(rec.commands,
+              (std::vector<std::pair<int, int>>{
+                  {IDOK, BN_CLICKED}, {IDCANCEL, BN_CLICKED}, {IDC_OP_ADD, BN_CLICKED}}));
 }
 
 TEST_F(DialogTest, ArrowsMoveWithinTheGroupAndClickAutoRadios) {
-    HWND dlg = CreateDialogParamA(programInstance(), MAKEINTRESOURCEA(IDD_RANDOM), host, recordingProc, 0);
+    HWND dlg =
+        CreateDialogParamA(programInstance(), MAKEINTRESOURCEA(IDD_RANDOM), host, recordingProc, 0);
     ASSERT_NE(dlg, nullptr);
     ShowWindow(dlg, SW_SHOWNORMAL);
     activate(dlg);
@@ -632,7 +649,8 @@ TEST_F(DialogTest, ArrowsMoveWithinTheGroupAndClickAutoRadios) {
 }
 
 TEST_F(DialogTest, MnemonicsClickButtonsAndLabelsFocusTheirControl) {
-    HWND dlg = CreateDialogParamA(programInstance(), MAKEINTRESOURCEA(IDD_RANDOM), host, recordingProc, 0);
+    HWND dlg =
+        CreateDialogParamA(programInstance(), MAKEINTRESOURCEA(IDD_RANDOM), host, recordingProc, 0);
     ASSERT_NE(dlg, nullptr);
     ShowWindow(dlg, SW_SHOWNORMAL);
     activate(dlg);
@@ -654,7 +672,7 @@ TEST_F(DialogTest, MnemonicsClickButtonsAndLabelsFocusTheirControl) {
     MSG m{GetFocus(), WM_SYSCHAR, 'm', 1, 0, {0, 0}};
     EXPECT_TRUE(IsDialogMessageA(dlg, &m));
     EXPECT_EQ(rec.commands, (std::vector<std::pair<int, int>>{{IDC_RANDOM_PRIME, BN_CLICKED},
-                                                             {IDCANCEL, BN_CLICKED}}));
+                                                              {IDCANCEL, BN_CLICKED}}));
 
     // A label's mnemonic moves the focus to the tab stop after it.
     SetWindowTextA(GetDlgItem(dlg, IDC_STATIC), "&Range bits:");
@@ -674,8 +692,8 @@ TEST_F(DialogTest, MnemonicsClickButtonsAndLabelsFocusTheirControl) {
 
 struct ModalCase {
     const char *name;
-    UINT message;    // what the procedure posts at WM_INITDIALOG
-    int target;      // the control it goes to, 0 for the dialog
+    UINT message;  // what the procedure posts at WM_INITDIALOG
+    int target;    // the control it goes to, 0 for the dialog
     WPARAM wParam;
     INT_PTR expected;
 };
@@ -688,7 +706,8 @@ TEST_P(ModalEnd, EndsWithTheCommandOfTheKey) {
         HWND to = c.target ? GetDlgItem(dlg, c.target) : dlg;
         PostMessageA(to, c.message, c.wParam, 1);
     };
-    INT_PTR result = DialogBoxParamA(programInstance(), MAKEINTRESOURCEA(IDD_RANDOM), host, recordingProc, 0);
+    INT_PTR result =
+        DialogBoxParamA(programInstance(), MAKEINTRESOURCEA(IDD_RANDOM), host, recordingProc, 0);
     EXPECT_EQ(result, c.expected);
     EXPECT_TRUE(rec.modalAtCommand);    // the command came while the dialog ran modally
     EXPECT_TRUE(saw(rec, WM_DESTROY));  // destroyed before DialogBoxParamA returned
@@ -723,7 +742,8 @@ TEST_F(DialogTest, ModalDialogIsShownOverItsBlockedOwner) {
     });
     // The panel, a child of the host, as parent: the owner is its top-level window.
     HWND panel = createPanel();
-    INT_PTR result = DialogBoxParamA(programInstance(), MAKEINTRESOURCEA(IDD_RANDOM), panel, recordingProc, 0);
+    INT_PTR result =
+        DialogBoxParamA(programInstance(), MAKEINTRESOURCEA(IDD_RANDOM), panel, recordingProc, 0);
     setIdleHook(nullptr);
     EXPECT_TRUE(checked);
     EXPECT_EQ(result, 77);
@@ -746,7 +766,8 @@ TEST_F(DialogTest, OwnersCloseBoxIsDeadWhileItsDialogIsOpen) {
         EndDialog(dlg->handle, IDCANCEL);
     });
     activate(host);
-    INT_PTR result = DialogBoxParamA(programInstance(), MAKEINTRESOURCEA(IDD_ABOUT), host, recordingProc, 0);
+    INT_PTR result =
+        DialogBoxParamA(programInstance(), MAKEINTRESOURCEA(IDD_ABOUT), host, recordingProc, 0);
     setIdleHook(nullptr);
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_TRUE(ownerStayed);
@@ -756,7 +777,8 @@ TEST_F(DialogTest, OwnersCloseBoxIsDeadWhileItsDialogIsOpen) {
 
 TEST_F(DialogTest, EndDialogDuringInitNeverShowsTheDialog) {
     rec.onInit = [](HWND dlg) { EndDialog(dlg, 42); };
-    INT_PTR result = DialogBoxParamA(programInstance(), MAKEINTRESOURCEA(IDD_ABOUT), host, recordingProc, 0);
+    INT_PTR result =
+        DialogBoxParamA(programInstance(), MAKEINTRESOURCEA(IDD_ABOUT), host, recordingProc, 0);
     EXPECT_EQ(result, 42);
     EXPECT_TRUE(saw(rec, WM_DESTROY));
     EXPECT_FALSE(rec.visibleAtDestroy);
@@ -773,8 +795,8 @@ TEST_F(DialogTest, MenuBarFollowsItsFontAndTheClientAreaKeepsItsSize) {
     wc.lpszClassName = "DialogTestMenuHost";
     wc.lpszMenuName = MAKEINTRESOURCEA(IDM_MAIN);
     RegisterClassExA(&wc);
-    HWND top = CreateWindowExA(0, "DialogTestMenuHost", "menu", WS_CAPTION | WS_SYSMENU, 0, 0, 300, 200, nullptr,
-                               nullptr, programInstance(), nullptr);
+    HWND top = CreateWindowExA(0, "DialogTestMenuHost", "menu", WS_CAPTION | WS_SYSMENU, 0, 0, 300,
+                               200, nullptr, nullptr, programInstance(), nullptr);
     ASSERT_NE(top, nullptr);
     ShowWindow(top, SW_SHOWNORMAL);
     RECT before{};
@@ -787,15 +809,20 @@ TEST_F(DialogTest, MenuBarFollowsItsFontAndTheClientAreaKeepsItsSize) {
     // On a display the window manager resizes the window in its own time.
     RECT after{};
     QApplication::processEvents();
-    bool settled = QTest::qWaitFor([&] {
-        GetClientRect(top, &after);
-        return after.bottom == before.bottom && bar->height() >= bar->heightForWidth(bar->width());
-    }, 2000);
-    EXPECT_TRUE(settled) << "the bar took the height its font needs and the client area kept its own";
+    bool settled = QTest::qWaitFor(
+        [&] {
+            GetClientRect(top, &after);
+            return after.bottom == before.bottom &&
+                   bar->height() >= bar->heightForWidth(bar->width());
+        },
+        2000);
+    EXPECT_TRUE(settled)
+        << "the bar took the height its font needs and the client area kept its own";
     EXPECT_EQ(after.bottom, before.bottom);
     EXPECT_EQ(after.right, before.right);
     EXPECT_GE(bar->height(), bar->heightForWidth(bar->width()));
-    for (QAction *title : bar->actions()) EXPECT_FALSE(bar->actionGeometry(title).isEmpty()) << "every title shows";
+    for (QAction *title : bar->actions())
+        EXPECT_FALSE(bar->actionGeometry(title).isEmpty()) << "every title shows";
     DestroyWindow(top);
 }
 
@@ -837,10 +864,12 @@ TEST_P(MessageBoxResult, ReturnsTheButtonChosen) {
 INSTANTIATE_TEST_SUITE_P(
     Types, MessageBoxResult,
     testing::Values(BoxCase{"OkEscape", MB_OK, Qt::Key_Escape, QMessageBox::NoButton, IDOK},
-                    BoxCase{"OkCancelEscape", MB_OKCANCEL, Qt::Key_Escape, QMessageBox::NoButton, IDCANCEL},
+                    BoxCase{"OkCancelEscape", MB_OKCANCEL, Qt::Key_Escape, QMessageBox::NoButton,
+                            IDCANCEL},
                     BoxCase{"OkCancelClickOk", MB_OKCANCEL, Qt::Key_unknown, QMessageBox::Ok, IDOK},
                     BoxCase{"YesNoEscapeIgnored", MB_YESNO, Qt::Key_Escape, QMessageBox::No, IDNO},
-                    BoxCase{"YesNoClickYes", MB_YESNO | MB_ICONQUESTION, Qt::Key_unknown, QMessageBox::Yes, IDYES}),
+                    BoxCase{"YesNoClickYes", MB_YESNO | MB_ICONQUESTION, Qt::Key_unknown,
+                            QMessageBox::Yes, IDYES}),
     [](const testing::TestParamInfo<BoxCase> &info) { return std::string(info.param.name); });
 
 TEST(MessageBox, NullCaptionIsErrorAndTheTextIsPlain) {

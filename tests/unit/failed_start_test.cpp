@@ -29,10 +29,10 @@ TEST(FailedStart, OneErrorBoxNoWindowAndExitCodeZero) {
         windowShown = windowShown || anyWindowVisible();
         if (!w32::currentMessageBox()) return;
         ++boxes;
-        answer = automation::expectMessage(
-            "CreateDialogParam failed with error 1814: The specified resource name cannot be found in "
-            "the image file.\r\n",
-            std::string("Error"), scenario::Icon::Error);
+        answer = automation::expectMessage("CreateDialogParam failed with error 1814: The "
+                                           "specified resource name cannot be found in "
+                                           "the image file.\r\n",
+                                           std::string("Error"), scenario::Icon::Error);
     });
     static char commandLine[] = "";
     int exitCode = WinMain(w32::programInstance(), nullptr, commandLine, SW_SHOWDEFAULT);

@@ -96,7 +96,8 @@ TEST(Fonts, DialogFontsUsePointsAt96Dpi) {
 TEST(Fonts, ExtremeOrUnterminatedDescriptionsAreSafe) {
     LOGFONTA lf = logFont("", 0);
     std::memset(lf.lfFaceName, 'A', LF_FACESIZE);  // no terminator within the 32 characters
-    for (LONG height : {std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max(), LONG{-1}, LONG{1}}) {
+    for (LONG height :
+         {std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max(), LONG{-1}, LONG{1}}) {
         lf.lfHeight = height;
         lf.lfWeight = height;  // far out of range too
         HFONT font = CreateFontIndirectA(&lf);
@@ -122,7 +123,8 @@ TEST(Fonts, DeleteObjectFreesOnceAndRefusesOtherHandles) {
     EXPECT_EQ(w32::fontOf(font).family(), QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(w32::fontOf(nullptr).pixelSize(), 11);
     EXPECT_FALSE(DeleteObject(nullptr));
-    EXPECT_FALSE(DeleteObject(reinterpret_cast<HGDIOBJ>(uintptr_t{COLOR_BTNFACE + 1}))) << "a colour brush";
+    EXPECT_FALSE(DeleteObject(reinterpret_cast<HGDIOBJ>(uintptr_t{COLOR_BTNFACE + 1})))
+        << "a colour brush";
     HICON icon = LoadIconA(instance(), MAKEINTRESOURCEA(IDI_DROPDOWN));
     EXPECT_FALSE(DeleteObject(icon)) << "an icon is no GDI object";
     EXPECT_TRUE(DestroyIcon(icon));
@@ -165,7 +167,8 @@ class LoadImageSizes : public ::testing::TestWithParam<ImageCase> {};
 
 TEST_P(LoadImageSizes, PicksOrScalesToTheAskedSize) {
     const ImageCase c = GetParam();
-    HICON icon = static_cast<HICON>(LoadImageA(instance(), MAKEINTRESOURCEA(IDI_QUORBEL), IMAGE_ICON, c.cx, c.cy, c.flags));
+    HICON icon = static_cast<HICON>(
+        LoadImageA(instance(), MAKEINTRESOURCEA(IDI_QUORBEL), IMAGE_ICON, c.cx, c.cy, c.flags));
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(w32::iconSize(icon), c.size);
     EXPECT_EQ(w32::iconImage(icon, c.size.width()).size(), c.size);
@@ -181,15 +184,17 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LoadImageSizes,
 
 TEST(IconHandles, LoadImageIsPrivateUnlessShared) {
     const int before = w32::liveCounts().icons;
-    HANDLE a = LoadImageA(instance(), MAKEINTRESOURCEA(IDI_QUORBEL), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR);
-    HANDLE b = LoadImageA(instance(), MAKEINTRESOURCEA(IDI_QUORBEL), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR);
+    HANDLE a =
+        LoadImageA(instance(), MAKEINTRESOURCEA(IDI_QUORBEL), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR);
+    HANDLE b =
+        LoadImageA(instance(), MAKEINTRESOURCEA(IDI_QUORBEL), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR);
     EXPECT_NE(a, b);
-    HANDLE s1 = LoadImageA(instance(), MAKEINTRESOURCEA(IDI_QUORBEL), IMAGE_ICON, 32, 32, LR_SHARED);
+    HANDLE s1 =
+        LoadImageA(instance(), MAKEINTRESOURCEA(IDI_QUORBEL), IMAGE_ICON, 32, 32, LR_SHARED);
     HANDLE s2 = LoadIconA(instance(), MAKEINTRESOURCEA(IDI_QUORBEL));
     EXPECT_EQ(s1, s2) << "LoadIconA is LoadImageA at 32 x 32, shared";
     EXPECT_EQ(w32::liveCounts().icons, before + 3);
-    for (HANDLE h : {a, b, s1, s2})
-        EXPECT_TRUE(DestroyIcon(static_cast<HICON>(h)));
+    for (HANDLE h : {a, b, s1, s2}) EXPECT_TRUE(DestroyIcon(static_cast<HICON>(h)));
     EXPECT_EQ(w32::liveCounts().icons, before);
 }
 
@@ -197,9 +202,11 @@ TEST(IconHandles, FailuresSetErrorsAndBadHandlesFail) {
     SetLastError(0);
     EXPECT_EQ(LoadIconA(instance(), MAKEINTRESOURCEA(999)), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
-    EXPECT_EQ(LoadImageA(instance(), MAKEINTRESOURCEA(IDI_QUORBEL), IMAGE_BITMAP, 0, 0, 0), nullptr);
+    EXPECT_EQ(LoadImageA(instance(), MAKEINTRESOURCEA(IDI_QUORBEL), IMAGE_BITMAP, 0, 0, 0),
+              nullptr);
     EXPECT_EQ(LoadImageA(instance(), "quorbel.ico", IMAGE_ICON, 0, 0, LR_LOADFROMFILE), nullptr);
-    EXPECT_EQ(LoadImageA(instance(), MAKEINTRESOURCEA(IDI_QUORBEL), IMAGE_ICON, -5, 16, 0), nullptr);
+    EXPECT_EQ(LoadImageA(instance(), MAKEINTRESOURCEA(IDI_QUORBEL), IMAGE_ICON, -5, 16, 0),
+              nullptr);
     SetLastError(0);
     EXPECT_FALSE(DestroyIcon(nullptr));
     EXPECT_FALSE(DestroyIcon(reinterpret_cast<HICON>(uintptr_t{0x1234})));
@@ -290,21 +297,22 @@ TEST_P(Windows1252, MapsBothWays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, Windows1252,
-                         ::testing::Values(AnsiCase{'A', u'A'}, AnsiCase{0x80, u'\u20AC'}, AnsiCase{0x96, u'\u2013'},
-                                           AnsiCase{0x97, u'\u2014'}, AnsiCase{0x9F, u'\u0178'},
-                                           AnsiCase{0x81, u'\u0081'}, AnsiCase{0xA0, u'\u00A0'},
-                                           AnsiCase{0xE9, u'\u00E9'}, AnsiCase{0xFF, u'\u00FF'}));
+                         ::testing::Values(AnsiCase{'A', u'A'}, AnsiCase{0x80, u'\u20AC'},
+                                           AnsiCase{0x96, u'\u2013'}, AnsiCase{0x97, u'\u2014'},
+                                           AnsiCase{0x9F, u'\u0178'}, AnsiCase{0x81, u'\u0081'},
+                                           AnsiCase{0xA0, u'\u00A0'}, AnsiCase{0xE9, u'\u00E9'},
+                                           AnsiCase{0xFF, u'\u00FF'}));
 
 TEST(Ansi, EveryByteSurvivesARoundTrip) {
     std::string all;
-    for (int b = 1; b < 256; ++b)
-        all.push_back(static_cast<char>(b));
+    for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
     EXPECT_EQ(w32::toAnsi(w32::fromAnsi(all.c_str())), all);
 }
 
 TEST(Ansi, UnmappableCharactersBecomeOneQuestionMarkEach) {
     EXPECT_EQ(w32::toAnsi(QString::fromUtf8("a\u0100b\u4E2D")), "a?b?");
-    EXPECT_EQ(w32::toAnsi(QString::fromUtf8("x\U0001F600y")), "x?y") << "one character, two code units";
+    EXPECT_EQ(w32::toAnsi(QString::fromUtf8("x\U0001F600y")), "x?y")
+        << "one character, two code units";
     EXPECT_EQ(w32::toAnsi(QString(QChar(0xD800))), "?") << "a lone surrogate";
     EXPECT_TRUE(w32::fromAnsi(nullptr).isEmpty());
     EXPECT_EQ(w32::fromAnsi("ab\0cd", 5).size(), 5) << "an explicit length keeps NULs";

@@ -85,7 +85,8 @@ public:
 // printed, so that a failing run can be replayed with QUORBEL_TEST_SEED=<seed>.
 inline unsigned testSeed(const char *test) {
     const char *given = std::getenv("QUORBEL_TEST_SEED");
-    const unsigned seed = given && *given ? unsigned(std::strtoul(given, nullptr, 10)) : std::random_device{}();
+    const unsigned seed =
+        given && *given ? unsigned(std::strtoul(given, nullptr, 10)) : std::random_device{}();
     std::printf("%s: seed %u (replay with QUORBEL_TEST_SEED=%u)\n", test, seed, seed);
     std::fflush(stdout);
     return seed;

@@ -79,23 +79,25 @@ protected:
     }
 
     HWND top(HWND owner = nullptr, DWORD style = WS_POPUP | WS_VISIBLE) {
-        HWND h = CreateWindowExA(0, "LayerPathsWindow", "top", style, 0, 0, 300, 200, owner, nullptr,
-                                 nullptr, nullptr);
+        HWND h = CreateWindowExA(0, "LayerPathsWindow", "top", style, 0, 0, 300, 200, owner,
+                                 nullptr, nullptr, nullptr);
         EXPECT_NE(h, nullptr);
         made.push_back(h);
         return h;
     }
     HWND child(HWND parent, const char *cls = "LayerPathsWindow", DWORD style = 0, int id = 0,
                const char *text = "") {
-        HWND h = CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, 10, 10, 100, 24, parent,
-                                 reinterpret_cast<HMENU>(intptr_t(id)), nullptr, nullptr);
+        HWND h = CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, 10, 10, 100, 24,
+                                 parent, reinterpret_cast<HMENU>(intptr_t(id)), nullptr, nullptr);
         EXPECT_NE(h, nullptr);
         return h;
     }
 
     void pump() { testenv::pumpQueued(); }
 
-    static void sendMouse(QWidget *target, QEvent::Type type, QPoint at) { testenv::sendMouse(target, type, at); }
+    static void sendMouse(QWidget *target, QEvent::Type type, QPoint at) {
+        testenv::sendMouse(target, type, at);
+    }
 
     int windowsBefore = 0;
     std::vector<HWND> made;
@@ -127,8 +129,8 @@ TEST(LayerShutdown, OwnedWindowsLeftOpenAreDestroyedOnce) {
     HWND owner = CreateWindowExA(0, "LayerPathsWindow", "owner", WS_POPUP, 0, 0, 100, 100, nullptr,
                                  nullptr, nullptr, nullptr);
     ASSERT_NE(owner, nullptr);
-    ASSERT_NE(CreateWindowExA(0, "LayerPathsWindow", "owned", WS_POPUP, 0, 0, 50, 50, owner, nullptr,
-                              nullptr, nullptr),
+    ASSERT_NE(CreateWindowExA(0, "LayerPathsWindow", "owned", WS_POPUP, 0, 0, 50, 50, owner,
+                              nullptr, nullptr, nullptr),
               nullptr);
 }
 
@@ -255,7 +257,9 @@ TEST_F(LayerPaths, StaleHandlesFailEverywhere) {
         EXPECT_EQ(MessageBoxA(h, "t", "c", MB_OK), 0);
         EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(503), h, endingProc, 0), 0);
         EXPECT_EQ(CreateDialogParamA(nullptr, MAKEINTRESOURCEA(503), h, endingProc, 0), nullptr);
-        EXPECT_EQ(CreateWindowExA(0, "edit", "", WS_CHILD, 0, 0, 1, 1, h, nullptr, nullptr, nullptr), nullptr);
+        EXPECT_EQ(
+            CreateWindowExA(0, "edit", "", WS_CHILD, 0, 0, 1, 1, h, nullptr, nullptr, nullptr),
+            nullptr);
         EXPECT_EQ(GetMessageA(&msg, h, 0, 0), -1);
     }
 
@@ -270,7 +274,8 @@ TEST_F(LayerPaths, StaleHandlesFailEverywhere) {
     DeleteObject(font);
     HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR32, 1, 1);
     ImageList_Destroy(list);
-    HICON freed = static_cast<HICON>(LoadImageA(w32::programInstance(), MAKEINTRESOURCEA(107), IMAGE_ICON, 16, 16, 0));
+    HICON freed = static_cast<HICON>(
+        LoadImageA(w32::programInstance(), MAKEINTRESOURCEA(107), IMAGE_ICON, 16, 16, 0));
     ASSERT_NE(freed, nullptr);
     DestroyIcon(freed);
     EXPECT_FALSE(DestroyIcon(freed));
@@ -302,8 +307,9 @@ class ContextMenuPaste : public LayerPaths, public ::testing::WithParamInterface
 
 TEST_P(ContextMenuPaste, PastesUpperCase) {
     HWND parent = top();
-    HWND edit = CreateWindowExA(WS_EX_CLIENTEDGE, "edit", "", WS_CHILD | WS_VISIBLE | GetParam(), 10, 10, 200, 60,
-                                parent, reinterpret_cast<HMENU>(intptr_t(9)), nullptr, nullptr);
+    HWND edit =
+        CreateWindowExA(WS_EX_CLIENTEDGE, "edit", "", WS_CHILD | WS_VISIBLE | GetParam(), 10, 10,
+                        200, 60, parent, reinterpret_cast<HMENU>(intptr_t(9)), nullptr, nullptr);
     ASSERT_NE(edit, nullptr);
     QWidget *frame = w32::lookup(parent)->widget;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
@@ -343,7 +349,8 @@ TEST_P(ContextMenuPaste, PastesUpperCase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Edits, ContextMenuPaste,
-                         ::testing::Values(DWORD(ES_MULTILINE | ES_UPPERCASE | ES_AUTOVSCROLL | WS_VSCROLL),
+                         ::testing::Values(DWORD(ES_MULTILINE | ES_UPPERCASE | ES_AUTOVSCROLL |
+                                                 WS_VSCROLL),
                                            DWORD(ES_UPPERCASE | ES_AUTOHSCROLL)));
 
 // A Tab and the keys typed right behind it, all queued before the loop runs: the keys go to the
@@ -351,13 +358,17 @@ INSTANTIATE_TEST_SUITE_P(Edits, ContextMenuPaste,
 TEST_F(LayerPaths, KeysTypedBehindATabReachTheNewFocus) {
     HWND dlg = top();
     HWND first = child(dlg, "edit", WS_TABSTOP | ES_AUTOHSCROLL, 1);
-    HWND second = CreateWindowExA(0, "edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 10, 50, 100,
-                                  24, dlg, reinterpret_cast<HMENU>(intptr_t(2)), nullptr, nullptr);
+    HWND second =
+        CreateWindowExA(0, "edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 10, 50,
+                        100, 24, dlg, reinterpret_cast<HMENU>(intptr_t(2)), nullptr, nullptr);
     QWidget *frame = w32::lookup(dlg)->widget;
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
     SetFocus(first);
     QWindow *window = frame->windowHandle();
-    for (auto [key, text] : {std::pair{Qt::Key_Tab, "\t"}, {Qt::Key_1, "1"}, {Qt::Key_2, "2"}, {Qt::Key_Tab, "\t"},
+    for (auto [key, text] : {std::pair{Qt::Key_Tab, "\t"},
+                             {Qt::Key_1, "1"},
+                             {Qt::Key_2, "2"},
+                             {Qt::Key_Tab, "\t"},
                              {Qt::Key_3, "3"}}) {
         QTest::sendKeyEvent(QTest::Press, window, key, QString::fromLatin1(text), {});
         QTest::sendKeyEvent(QTest::Release, window, key, QString::fromLatin1(text), {});
@@ -394,7 +405,8 @@ TEST_P(OpenedFromAClick, AnswersReachTheDialog) {
     onMessage = [&](HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
         if (msg == WM_COMMAND && LOWORD(wParam) == 5 && HIWORD(wParam) == BN_CLICKED)
             results.push_back(c.messageBox ? MessageBoxA(hwnd, "text", "caption", MB_OKCANCEL)
-                                           : DialogBoxParamA(nullptr, MAKEINTRESOURCEA(503), hwnd, endingProc, 0));
+                                           : DialogBoxParamA(nullptr, MAKEINTRESOURCEA(503), hwnd,
+                                                             endingProc, 0));
         return false;
     };
     QWidget *frame = w32::lookup(main)->widget;
@@ -403,7 +415,8 @@ TEST_P(OpenedFromAClick, AnswersReachTheDialog) {
     w32::setIdleHook([&] {
         QWidget *target = nullptr;
         if (c.messageBox) {
-            if (const w32::MessageBoxState *box = w32::currentMessageBox(); box && box->box) target = box->box;
+            if (const w32::MessageBoxState *box = w32::currentMessageBox(); box && box->box)
+                target = box->box;
         } else if (!w32::modalStack().empty()) {
             target = w32::modalStack().back()->widget;
         }
@@ -418,13 +431,15 @@ TEST_P(OpenedFromAClick, AnswersReachTheDialog) {
         case Answer::ClickCancel: {
             HWND cancel = GetDlgItem(w32::modalStack().back()->handle, IDCANCEL);
             QWidget *cancelWidget = w32::lookup(cancel)->widget;
-            QTest::mouseClick(window, Qt::LeftButton, {}, cancelWidget->mapTo(target, cancelWidget->rect().center()));
+            QTest::mouseClick(window, Qt::LeftButton, {},
+                              cancelWidget->mapTo(target, cancelWidget->rect().center()));
             break;
         }
         }
     });
     QWidget *widget = w32::lookup(button)->widget;
-    QTest::mouseClick(frame->windowHandle(), Qt::LeftButton, {}, widget->mapTo(frame, widget->rect().center()));
+    QTest::mouseClick(frame->windowHandle(), Qt::LeftButton, {},
+                      widget->mapTo(frame, widget->rect().center()));
     QElapsedTimer clock;
     clock.start();
     MSG msg;

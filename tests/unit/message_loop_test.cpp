@@ -16,7 +16,9 @@ namespace {
 [[maybe_unused]] ::testing::Environment *const layerEnvironment =
     ::testing::AddGlobalTestEnvironment(new testenv::LayerEnvironment);
 
-INT_PTR CALLBACK StandInDlgProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+INT_PTR CALLBACK StandInDlgProc(HWND, UINT message, WPARAM, LPARAM) {
+    return message == WM_INITDIALOG;
+}
 
 void fetchOneMessage() {
     PostMessageA(nullptr, WM_NULL, 0, 0);
@@ -30,8 +32,8 @@ TEST(MessageLoop, FreesTheWidgetsOfDestroyedWindows) {
     fetchOneMessage();
     const qsizetype before = QApplication::allWidgets().size();
     for (int round = 0; round < 5; ++round) {
-        HWND dialog = CreateDialogParamA(w32::programInstance(), MAKEINTRESOURCEA(IDD_RANDOM), nullptr,
-                                         StandInDlgProc, 0);
+        HWND dialog = CreateDialogParamA(w32::programInstance(), MAKEINTRESOURCEA(IDD_RANDOM),
+                                         nullptr, StandInDlgProc, 0);
         ASSERT_NE(dialog, nullptr);
         EXPECT_GT(QApplication::allWidgets().size(), before);
         EXPECT_TRUE(DestroyWindow(dialog));
@@ -132,7 +134,8 @@ TEST(MessageLoop, TheContextMenuFollowsTheRightButtonsRelease) {
         QTest::mousePress(native, Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
         QTest::mouseRelease(native, Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
         testenv::pumpQueued();
-        EXPECT_EQ(rightClickMessages, (std::vector<UINT>{WM_RBUTTONDOWN, WM_RBUTTONUP, WM_CONTEXTMENU}))
+        EXPECT_EQ(rightClickMessages,
+                  (std::vector<UINT>{WM_RBUTTONDOWN, WM_RBUTTONUP, WM_CONTEXTMENU}))
             << "round " << round;
     }
     DestroyWindow(window);

@@ -29,8 +29,8 @@ struct ExpectedMessage {
 inline std::string describeMessage(HWND hwnd, UINT message, std::optional<WPARAM> wParam) {
     char text[96];
     if (wParam)
-        std::snprintf(text, sizeof text, "0x%04X to %p, wParam 0x%lX", message, static_cast<void *>(hwnd),
-                      static_cast<unsigned long>(*wParam));
+        std::snprintf(text, sizeof text, "0x%04X to %p, wParam 0x%lX", message,
+                      static_cast<void *>(hwnd), static_cast<unsigned long>(*wParam));
     else
         std::snprintf(text, sizeof text, "0x%04X to %p", message, static_cast<void *>(hwnd));
     return text;
@@ -38,21 +38,25 @@ inline std::string describeMessage(HWND hwnd, UINT message, std::optional<WPARAM
 
 // Whether `seen`, less the messages `keep` turns down, is exactly `expected`; the first entry that
 // differs is named.
-inline ::testing::AssertionResult matchesSequence(const std::vector<SeenMessage> &seen,
-                                                  const std::vector<ExpectedMessage> &expected,
-                                                  const std::function<bool(const SeenMessage &)> &keep = nullptr) {
+inline ::testing::AssertionResult
+matchesSequence(const std::vector<SeenMessage> &seen, const std::vector<ExpectedMessage> &expected,
+                const std::function<bool(const SeenMessage &)> &keep = nullptr) {
     std::vector<SeenMessage> kept;
     for (const SeenMessage &m : seen)
         if (!keep || keep(m)) kept.push_back(m);
     for (size_t i = 0; i < std::max(kept.size(), expected.size()); ++i) {
         bool have = i < kept.size(), want = i < expected.size();
-        bool same = have && want && kept[i].hwnd == expected[i].hwnd && kept[i].message == expected[i].message &&
+        bool same = have && want && kept[i].hwnd == expected[i].hwnd &&
+                    kept[i].message == expected[i].message &&
                     (!expected[i].wParam || *expected[i].wParam == kept[i].wParam);
         if (same) continue;
         return ::testing::AssertionFailure()
                << "message " << i + 1 << ": expected "
-               << (want ? describeMessage(expected[i].hwnd, expected[i].message, expected[i].wParam) : "nothing")
-               << ", found " << (have ? describeMessage(kept[i].hwnd, kept[i].message, kept[i].wParam) : "nothing");
+               << (want ? describeMessage(expected[i].hwnd, expected[i].message, expected[i].wParam)
+                        : "nothing")
+               << ", found "
+               << (have ? describeMessage(kept[i].hwnd, kept[i].message, kept[i].wParam)
+                        : "nothing");
     }
     return ::testing::AssertionSuccess();
 }

@@ -47,7 +47,9 @@ inline std::string text(HWND dialog, int id) {
     return buffer;
 }
 
-inline void setText(int id, const std::string &value) { SetDlgItemTextA(panel(), id, value.c_str()); }
+inline void setText(int id, const std::string &value) {
+    SetDlgItemTextA(panel(), id, value.c_str());
+}
 
 // Sets every field's radix through the panel's own radio buttons, as the user would.
 inline void setAllBases(int radix) {

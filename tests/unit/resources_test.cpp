@@ -27,7 +27,8 @@ constexpr int kRtIcon = 3, kRtMenu = 4, kRtDialog = 5, kRtString = 6, kRtAcceler
 constexpr int kRtGroupIcon = 14, kRtVersion = 16, kRtManifest = 24;
 
 QByteArray resource(int type, int name) {
-    auto data = w32::findResource(w32::programInstance(), MAKEINTRESOURCEA(type), MAKEINTRESOURCEA(name));
+    auto data =
+        w32::findResource(w32::programInstance(), MAKEINTRESOURCEA(type), MAKEINTRESOURCEA(name));
     return data ? *data : QByteArray();
 }
 
@@ -38,16 +39,24 @@ struct Bytes {
     bool ok = true;
 
     unsigned u8() {
-        if (pos + 1 > d.size()) { ok = false; return 0; }
+        if (pos + 1 > d.size()) {
+            ok = false;
+            return 0;
+        }
         return static_cast<unsigned char>(d[pos++]);
     }
-    unsigned u16() { const unsigned lo = u8(); return lo | (u8() << 8); }
-    uint32_t u32() { const uint32_t lo = u16(); return lo | (static_cast<uint32_t>(u16()) << 16); }
+    unsigned u16() {
+        const unsigned lo = u8();
+        return lo | (u8() << 8);
+    }
+    uint32_t u32() {
+        const uint32_t lo = u16();
+        return lo | (static_cast<uint32_t>(u16()) << 16);
+    }
     void align(int n) { pos = (pos + n - 1) / n * n; }
     std::u16string text() {
         std::u16string s;
-        for (unsigned c = u16(); ok && c != 0; c = u16())
-            s.push_back(static_cast<char16_t>(c));
+        for (unsigned c = u16(); ok && c != 0; c = u16()) s.push_back(static_cast<char16_t>(c));
         return s;
     }
     // Name or ordinal: ordinals come back as "#n".
@@ -65,17 +74,17 @@ struct Bytes {
 
 std::u16string u(const char *s) { return std::u16string(s, s + std::strlen(s)); }
 
-std::string narrow(const std::u16string &s) {
-    return QString::fromStdU16String(s).toStdString();
-}
+std::string narrow(const std::u16string &s) { return QString::fromStdU16String(s).toStdString(); }
 
 // ---- Strings ----------------------------------------------------------------------------------------
 
 TEST(StringTable, HoldsTheClassNameAndTheTitle) {
-    const std::map<UINT, std::string> expected = {{IDS_CLASSNAME, "QUORBELCLASS"}, {IDS_TITLE, "Quorbel"}};
+    const std::map<UINT, std::string> expected = {{IDS_CLASSNAME, "QUORBELCLASS"},
+                                                  {IDS_TITLE, "Quorbel"}};
     for (const auto &[id, text] : expected) {
         char buffer[100];
-        EXPECT_EQ(LoadStringA(w32::programInstance(), id, buffer, sizeof buffer), static_cast<int>(text.size()));
+        EXPECT_EQ(LoadStringA(w32::programInstance(), id, buffer, sizeof buffer),
+                  static_cast<int>(text.size()));
         EXPECT_EQ(std::string(buffer), text) << id;
     }
 }
@@ -109,8 +118,9 @@ TEST_P(LoadStringTruncation, CutsToTheBufferAndTerminates) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LoadStringTruncation,
-                         ::testing::Values(Truncation{1, 0, ""}, Truncation{2, 1, "Q"}, Truncation{4, 3, "Quo"},
-                                           Truncation{7, 6, "Quorbe"}, Truncation{8, 7, "Quorbel"},
+                         ::testing::Values(Truncation{1, 0, ""}, Truncation{2, 1, "Q"},
+                                           Truncation{4, 3, "Quo"}, Truncation{7, 6, "Quorbe"},
+                                           Truncation{8, 7, "Quorbel"},
                                            Truncation{15, 7, "Quorbel"}));
 
 TEST(StringTable, ZeroBufferSizeReturnsZeroAndWritesNothing) {
@@ -129,7 +139,8 @@ TEST(FindResource, TakesIntegerAndTextNamesAlike) {
     ASSERT_TRUE(byText);
     EXPECT_EQ(*byText, byNumber);
     // The null instance is the program's own module.
-    const auto byNull = w32::findResource(nullptr, MAKEINTRESOURCEA(kRtDialog), MAKEINTRESOURCEA(IDD_PANEL));
+    const auto byNull =
+        w32::findResource(nullptr, MAKEINTRESOURCEA(kRtDialog), MAKEINTRESOURCEA(IDD_PANEL));
     ASSERT_TRUE(byNull);
     EXPECT_EQ(*byNull, byNumber);
 }
@@ -147,25 +158,31 @@ class FindResourceErrors : public ::testing::TestWithParam<Missing> {};
 TEST_P(FindResourceErrors, SetTheLastErrorWindowsSets) {
     const Missing m = GetParam();
     SetLastError(0);
-    EXPECT_FALSE(w32::findResource(m.instance ? m.instance : w32::programInstance(), m.type, m.name)) << m.what;
+    EXPECT_FALSE(
+        w32::findResource(m.instance ? m.instance : w32::programInstance(), m.type, m.name))
+        << m.what;
     EXPECT_EQ(GetLastError(), m.error) << m.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FindResourceErrors,
-    ::testing::Values(
-        Missing{"no such type", nullptr, MAKEINTRESOURCEA(2), MAKEINTRESOURCEA(1), ERROR_RESOURCE_TYPE_NOT_FOUND},
-        Missing{"no such dialog", nullptr, MAKEINTRESOURCEA(5), MAKEINTRESOURCEA(999), ERROR_RESOURCE_NAME_NOT_FOUND},
-        Missing{"named dialog", nullptr, MAKEINTRESOURCEA(5), "PANEL", ERROR_RESOURCE_NAME_NOT_FOUND},
-        Missing{"named type", nullptr, "DIALOG", MAKEINTRESOURCEA(501), ERROR_RESOURCE_TYPE_NOT_FOUND},
-        Missing{"bad ordinal text", nullptr, MAKEINTRESOURCEA(5), "#50x", ERROR_RESOURCE_NAME_NOT_FOUND},
-        Missing{"foreign module", reinterpret_cast<HINSTANCE>(uintptr_t{0x10000000}), MAKEINTRESOURCEA(5),
-                MAKEINTRESOURCEA(501), ERROR_RESOURCE_DATA_NOT_FOUND}),
+    ::testing::Values(Missing{"no such type", nullptr, MAKEINTRESOURCEA(2), MAKEINTRESOURCEA(1),
+                              ERROR_RESOURCE_TYPE_NOT_FOUND},
+                      Missing{"no such dialog", nullptr, MAKEINTRESOURCEA(5), MAKEINTRESOURCEA(999),
+                              ERROR_RESOURCE_NAME_NOT_FOUND},
+                      Missing{"named dialog", nullptr, MAKEINTRESOURCEA(5), "PANEL",
+                              ERROR_RESOURCE_NAME_NOT_FOUND},
+                      Missing{"named type", nullptr, "DIALOG", MAKEINTRESOURCEA(501),
+                              ERROR_RESOURCE_TYPE_NOT_FOUND},
+                      Missing{"bad ordinal text", nullptr, MAKEINTRESOURCEA(5), "#50x",
+                              ERROR_RESOURCE_NAME_NOT_FOUND},
+                      Missing{"foreign module", reinterpret_cast<HINSTANCE>(uintptr_t{0x10000000}),
+                              MAKEINTRESOURCEA(5), MAKEINTRESOURCEA(501),
+                              ERROR_RESOURCE_DATA_NOT_FOUND}),
     [](const auto &info) {
         std::string name = info.param.what;
         for (char &c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
         return name;
     });
 
@@ -174,9 +191,11 @@ TEST(FindResource, HiddenResourcesAreMissingUntilRestored) {
     hidden.hide(kRtDialog, IDD_PANEL);
     hidden.hide(kRtAccelerator, IDA_MAIN);  // the only one of its type
     SetLastError(0);
-    EXPECT_FALSE(w32::findResource(nullptr, MAKEINTRESOURCEA(kRtDialog), MAKEINTRESOURCEA(IDD_PANEL)));
+    EXPECT_FALSE(
+        w32::findResource(nullptr, MAKEINTRESOURCEA(kRtDialog), MAKEINTRESOURCEA(IDD_PANEL)));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
-    EXPECT_FALSE(w32::findResource(nullptr, MAKEINTRESOURCEA(kRtAccelerator), MAKEINTRESOURCEA(IDA_MAIN)));
+    EXPECT_FALSE(
+        w32::findResource(nullptr, MAKEINTRESOURCEA(kRtAccelerator), MAKEINTRESOURCEA(IDA_MAIN)));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_TYPE_NOT_FOUND));
     EXPECT_FALSE(resource(kRtDialog, IDD_ABOUT).isEmpty()) << "only the hidden one goes";
     hidden.restore();
@@ -194,7 +213,7 @@ TEST(ModuleHandle, NullIsTheProgram) {
 
 struct Control {
     int id;
-    std::string cls;  // lower case; predefined ordinals are read as their names
+    std::string cls;      // lower case; predefined ordinals are read as their names
     std::u16string text;  // "#n" for an ordinal title
     DWORD style;
     DWORD exStyle;
@@ -219,10 +238,8 @@ std::string classOf(const std::u16string &raw) {
     static const std::map<std::string, std::string> ordinals = {
         {"#128", "button"}, {"#129", "edit"}, {"#130", "static"}};
     std::string name = narrow(raw);
-    if (auto it = ordinals.find(name); it != ordinals.end())
-        return it->second;
-    for (char &c : name)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (auto it = ordinals.find(name); it != ordinals.end()) return it->second;
+    for (char &c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return name;
 }
 
@@ -232,8 +249,7 @@ std::optional<Dialog> readDialog(int id) {
     Bytes b{data};
     Dialog d{};
     d.id = id;
-    if (b.u16() != 1 || b.u16() != 0xFFFF)
-        return std::nullopt;
+    if (b.u16() != 1 || b.u16() != 0xFFFF) return std::nullopt;
     b.u32();  // help id
     d.exStyle = b.u32();
     d.style = b.u32();
@@ -266,8 +282,7 @@ std::optional<Dialog> readDialog(int id) {
         b.pos += b.u16();  // creation data
         d.controls.push_back(c);
     }
-    if (!b.ok)
-        return std::nullopt;
+    if (!b.ok) return std::nullopt;
     return d;
 }
 
@@ -277,14 +292,38 @@ std::vector<Dialog> expectedDialogs() {
     const DWORD frame = 0x50000007, edit = 0x5021004C, firstRadio = 0x50020309, radio = 0x50000309,
                 push = 0x50010000, clientEdge = 0x00000200;
     return {
-        {IDD_ABOUT, 0x80C808C8, 0, 0, 0, 232, 88, u("About"), 8, 0, 0, 1, u("Tahoma"),
+        {IDD_ABOUT,
+         0x80C808C8,
+         0,
+         0,
+         0,
+         232,
+         88,
+         u("About"),
+         8,
+         0,
+         0,
+         1,
+         u("Tahoma"),
          {
              {-1, "static", u("#107"), 0x50000003, 0, 10, 10, 20, 20},
              {2010, "static", kNone, 0x50020080, 0, 42, 10, 180, 28},
              {2009, "static", kNone, 0x50020000, 0, 42, 32, 180, 28},
              {IDOK, "button", u("OK"), 0x50030001, 0, 171, 65, 50, 14},
          }},
-        {IDD_PANEL, 0x40080040, 0x00010000, 0, 0, 343, 299, kNone, 8, 400, 0, 1, u("Tahoma"),
+        {IDD_PANEL,
+         0x40080040,
+         0x00010000,
+         0,
+         0,
+         343,
+         299,
+         kNone,
+         8,
+         400,
+         0,
+         1,
+         u("Tahoma"),
          {
              {1501, "button", u("first Number"), frame, 0, 7, 7, 328, 80},
              {1001, "edit", kNone, edit, clientEdge, 13, 19, 316, 43},
@@ -324,7 +363,19 @@ std::vector<Dialog> expectedDialogs() {
              {1039, "button", u("shift to n bits"), push, 0, 141, 149, 65, 14},
              {1040, "button", u("shift to n bits"), push, 0, 141, 273, 65, 14},
          }},
-        {IDD_SHIFTCOUNT, 0x80080048, 0, 0, 0, 65, 51, kNone, 8, 400, 0, 1, u("MS Shell Dlg"),
+        {IDD_SHIFTCOUNT,
+         0x80080048,
+         0,
+         0,
+         0,
+         65,
+         51,
+         kNone,
+         8,
+         400,
+         0,
+         1,
+         u("MS Shell Dlg"),
          {
              {-1, "static", kNone, 0x50000007, 0, 0, 0, 65, 51},
              {1003, "edit", kNone, 0x50810080, 0, 4, 4, 58, 12},
@@ -333,7 +384,19 @@ std::vector<Dialog> expectedDialogs() {
              {IDOK, "button", u("OK"), 0x50010001, 0, 3, 34, 27, 14},
              {IDCANCEL, "button", u("Cancel"), 0x50010000, 0, 33, 34, 28, 14},
          }},
-        {IDD_RANDOM, 0x80C808C0, 0, 0, 0, 197, 83, u("Generate random number"), 8, 400, 0, 1, u("Tahoma"),
+        {IDD_RANDOM,
+         0x80C808C0,
+         0,
+         0,
+         0,
+         197,
+         83,
+         u("Generate random number"),
+         8,
+         400,
+         0,
+         1,
+         u("Tahoma"),
          {
              {-1, "static", u("Range bits:"), 0x50020000, 0, 7, 8, 37, 8},
              {1025, "edit", kNone, 0x50812080, 0, 47, 7, 56, 12},
@@ -357,7 +420,8 @@ TEST_P(DialogTemplates, HeaderMatches) {
     ASSERT_TRUE(got) << "template " << want.id << " is missing or malformed";
     EXPECT_EQ(got->style, want.style);
     EXPECT_EQ(got->exStyle, want.exStyle);
-    EXPECT_EQ((std::vector<short>{got->x, got->y, got->cx, got->cy}), (std::vector<short>{want.x, want.y, want.cx, want.cy}));
+    EXPECT_EQ((std::vector<short>{got->x, got->y, got->cx, got->cy}),
+              (std::vector<short>{want.x, want.y, want.cx, want.cy}));
     EXPECT_EQ(narrow(got->title), narrow(want.title));
     EXPECT_EQ(got->pointSize, want.pointSize);
     EXPECT_EQ(got->weight, want.weight);
@@ -373,14 +437,15 @@ TEST_P(DialogTemplates, ControlsMatchInOrder) {
     ASSERT_EQ(got->controls.size(), want.controls.size());
     for (size_t i = 0; i < want.controls.size(); ++i) {
         const Control &g = got->controls[i], &w = want.controls[i];
-        SCOPED_TRACE("dialog " + std::to_string(want.id) + ", control #" + std::to_string(i) + " (id " +
-                     std::to_string(w.id) + ")");
+        SCOPED_TRACE("dialog " + std::to_string(want.id) + ", control #" + std::to_string(i) +
+                     " (id " + std::to_string(w.id) + ")");
         EXPECT_EQ(g.id, w.id);
         EXPECT_EQ(g.cls, w.cls);
         EXPECT_EQ(g.text, w.text) << narrow(g.text);
         EXPECT_EQ(g.style, w.style) << std::hex << g.style;
         EXPECT_EQ(g.exStyle, w.exStyle) << std::hex << g.exStyle;
-        EXPECT_EQ((std::vector<short>{g.x, g.y, g.cx, g.cy}), (std::vector<short>{w.x, w.y, w.cx, w.cy}));
+        EXPECT_EQ((std::vector<short>{g.x, g.y, g.cx, g.cy}),
+                  (std::vector<short>{w.x, w.y, w.cx, w.cy}));
     }
 }
 
@@ -401,16 +466,14 @@ struct MenuItem {
 std::vector<MenuItem> readMenu(const QByteArray &data) {
     Bytes b{data};
     std::vector<MenuItem> items;
-    if (b.u16() != 0)
-        return items;
+    if (b.u16() != 0) return items;
     b.pos += b.u16();
     // Per open level: whether its last item, a pop-up, has been read, so the level ends with it.
     std::vector<bool> levels{false};
     while (b.ok && !levels.empty() && b.pos < data.size()) {
         const unsigned flags = b.u16();
         MenuItem item{static_cast<int>(levels.size()) - 1, (flags & 0x10) != 0, false, 0, {}};
-        if (!item.popup)
-            item.id = static_cast<int>(b.u16());
+        if (!item.popup) item.id = static_cast<int>(b.u16());
         item.text = narrow(b.text());
         item.separator = !item.popup && item.id == 0 && item.text.empty();
         items.push_back(item);
@@ -419,8 +482,7 @@ std::vector<MenuItem> readMenu(const QByteArray &data) {
             levels.push_back(false);
         } else if (flags & 0x80) {
             levels.pop_back();
-            while (!levels.empty() && levels.back())
-                levels.pop_back();
+            while (!levels.empty() && levels.back()) levels.pop_back();
         }
     }
     return items;
@@ -456,7 +518,9 @@ TEST(Menu, AcceleratorsAreAltQuestionMarkAndAltSlashForAbout) {
     const QByteArray data = resource(kRtAccelerator, IDA_MAIN);
     ASSERT_EQ(data.size(), 16);
     Bytes b{data};
-    struct Entry { unsigned flags, key, id, pad; };
+    struct Entry {
+        unsigned flags, key, id, pad;
+    };
     const Entry want[] = {{0x10, '?', IDM_ABOUT, 0}, {0x10 | 0x80, '/', IDM_ABOUT, 0}};
     for (const Entry &w : want) {
         const unsigned flags = b.u16(), key = b.u16(), id = b.u16(), pad = b.u16();
@@ -480,8 +544,8 @@ TEST(Menu, MenuBarItemsPostTheirCommands) {
     wc.lpszMenuName = MAKEINTRESOURCEA(IDM_MAIN);
     wc.lpszClassName = "MenuTestClass";
     RegisterClassExA(&wc);
-    HWND hwnd = CreateWindowExA(0, "MenuTestClass", "menu", 0x00CA0000, 0, 0, 200, 100, nullptr, nullptr,
-                                w32::programInstance(), nullptr);
+    HWND hwnd = CreateWindowExA(0, "MenuTestClass", "menu", 0x00CA0000, 0, 0, 200, 100, nullptr,
+                                nullptr, w32::programInstance(), nullptr);
     ASSERT_NE(hwnd, nullptr);
     w32::Window *w = w32::fromHandle(hwnd);
     ASSERT_TRUE(w && w->menuBar);
@@ -493,9 +557,9 @@ TEST(Menu, MenuBarItemsPostTheirCommands) {
         ASSERT_TRUE(top->menu());
         seen.push_back({0, true, false, 0, top->text().toStdString()});
         for (QAction *a : top->menu()->actions()) {
-            seen.push_back({1, false, a->isSeparator(), 0, a->isSeparator() ? "" : a->text().toStdString()});
-            if (!a->isSeparator())
-                commands.push_back(a);
+            seen.push_back(
+                {1, false, a->isSeparator(), 0, a->isSeparator() ? "" : a->text().toStdString()});
+            if (!a->isSeparator()) commands.push_back(a);
         }
     }
     ASSERT_EQ(seen.size(), kMainMenu.size());
@@ -506,21 +570,19 @@ TEST(Menu, MenuBarItemsPostTheirCommands) {
 
     // Each command is posted, not sent: the messages wait in the queue in the order chosen. A marker
     // posted after them keeps a lost command from blocking the test.
-    for (QAction *a : commands)
-        a->trigger();
+    for (QAction *a : commands) a->trigger();
     PostMessageA(hwnd, WM_USER + 7, 0, 0);
     std::vector<int> ids;
     for (MSG msg{}; GetMessageA(&msg, nullptr, 0, 0) > 0;) {
-        if (msg.message == WM_USER + 7)
-            break;
+        if (msg.message == WM_USER + 7) break;
         if (msg.message == WM_COMMAND && msg.hwnd == hwnd) {
             EXPECT_EQ(msg.lParam, 0);
             EXPECT_EQ(HIWORD(msg.wParam), 0);
             ids.push_back(LOWORD(msg.wParam));
         }
     }
-    EXPECT_EQ(ids, (std::vector<int>{IDM_CONVERT_HEX, IDM_CONVERT_DEC, IDM_CONVERT_BIN, IDM_CLEAR_ALL, IDM_EXIT,
-                                      IDM_ABOUT}));
+    EXPECT_EQ(ids, (std::vector<int>{IDM_CONVERT_HEX, IDM_CONVERT_DEC, IDM_CONVERT_BIN,
+                                     IDM_CLEAR_ALL, IDM_EXIT, IDM_ABOUT}));
 
     EXPECT_FALSE(w32::openMenuByMnemonic(w, QChar('h'))) << "the window is hidden";
     ShowWindow(hwnd, SW_SHOW);
@@ -540,8 +602,7 @@ std::vector<GroupEntry> readGroup(int name) {
     const QByteArray data = resource(kRtGroupIcon, name);
     Bytes b{data};
     std::vector<GroupEntry> entries;
-    if (b.u16() != 0 || b.u16() != 1)
-        return entries;
+    if (b.u16() != 0 || b.u16() != 1) return entries;
     const unsigned count = b.u16();
     for (unsigned i = 0; i < count && b.ok; ++i) {
         GroupEntry e{};
@@ -605,8 +666,9 @@ TEST(Icons, ProgramIconHas48_32And16PixelImagesWithAlpha) {
         EXPECT_EQ(group[i].width, sizes[i]);
         EXPECT_EQ(group[i].height, sizes[i]);
         EXPECT_EQ(group[i].bitCount, 32);
-        HICON icon = static_cast<HICON>(LoadImageA(w32::programInstance(), MAKEINTRESOURCEA(IDI_QUORBEL), IMAGE_ICON,
-                                                   sizes[i], sizes[i], LR_DEFAULTCOLOR));
+        HICON icon =
+            static_cast<HICON>(LoadImageA(w32::programInstance(), MAKEINTRESOURCEA(IDI_QUORBEL),
+                                          IMAGE_ICON, sizes[i], sizes[i], LR_DEFAULTCOLOR));
         ASSERT_NE(icon, nullptr);
         const QImage image = w32::iconImage(icon, sizes[i]);
         ASSERT_EQ(image.size(), QSize(sizes[i], sizes[i]));
@@ -628,7 +690,8 @@ TEST(Manifest, AsksForCommonControls6) {
         reader.readNext();
         if (reader.isStartElement() && reader.name() == QLatin1String("dependentAssembly"))
             inDependency = true;
-        if (inDependency && reader.isStartElement() && reader.name() == QLatin1String("assemblyIdentity"))
+        if (inDependency && reader.isStartElement() &&
+            reader.name() == QLatin1String("assemblyIdentity"))
             for (const auto &a : reader.attributes())
                 controls[a.name().toString()] = a.value().toString();
     }
@@ -671,12 +734,10 @@ void readVersionNode(const QByteArray &data, qsizetype start, int depth, Version
     const unsigned length = b.u16(), valueLength = b.u16(), type = b.u16();
     const std::string key = narrow(b.text());
     const qsizetype end = start + length;
-    if (!b.ok || length < 6 || end > data.size() || depth > 4)
-        return;
+    if (!b.ok || length < 6 || end > data.size() || depth > 4) return;
     b.align(4);
     if (depth == 0) {
-        if (b.u32() != 0xFEEF04BD)
-            return;
+        if (b.u32() != 0xFEEF04BD) return;
         b.u32();  // struct version
         out.fileMS = b.u32();
         out.fileLS = b.u32();
@@ -692,8 +753,7 @@ void readVersionNode(const QByteArray &data, qsizetype start, int depth, Version
     for (b.align(4); b.ok && b.pos + 6 <= end; b.align(4)) {
         Bytes child{data, b.pos};
         const unsigned childLength = child.u16();
-        if (childLength == 0)
-            break;
+        if (childLength == 0) break;
         readVersionNode(data, b.pos, depth + 1, out);
         b.pos += childLength;
     }

@@ -45,16 +45,17 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"type 1001 \"ff\"", Op::Type, 1001, "ff"},
         StepCase{"  type   1001\t\"a b\"   # trailing comment", Op::Type, 1001, "a b"},
         StepCase{"paste 1003 \"8\"", Op::Paste, 1003, "8"},
-        StepCase{"clear 1002", Op::Clear, 1002, ""},
-        StepCase{"click IDOK", Op::Click, 1, ""},
+        StepCase{"clear 1002", Op::Clear, 1002, ""}, StepCase{"click IDOK", Op::Click, 1, ""},
         StepCase{"click IDCANCEL", Op::Click, 2, ""},
         StepCase{"dblclick 1110", Op::DoubleClick, 1110, ""},
         StepCase{"menu \"&File\" \"Convert all dec\"", Op::Menu, 0, "&File", "Convert all dec"},
         StepCase{"close", Op::Close, 0, ""},
         StepCase{"systemtime 0x01D9A3B2C4D5E6F7", Op::SystemTime, 0, "", "", 0x01D9A3B2C4D5E6F7ull},
-        StepCase{"systemtime 18446744073709551615", Op::SystemTime, 0, "", "", 18446744073709551615ull},
+        StepCase{"systemtime 18446744073709551615", Op::SystemTime, 0, "", "",
+                 18446744073709551615ull},
         StepCase{"screenshot \"out/main.png\"", Op::Screenshot, 0, "out/main.png"},
-        StepCase{"expect text 1501 \"first number (0 bits)\"", Op::ExpectText, 1501, "first number (0 bits)"},
+        StepCase{"expect text 1501 \"first number (0 bits)\"", Op::ExpectText, 1501,
+                 "first number (0 bits)"},
         StepCase{"expect text 1001 ~ \"[0-9a-f]+\"", Op::ExpectTextMatch, 1001, "[0-9a-f]+"},
         StepCase{"expect checked 1116", Op::ExpectChecked, 1116, ""},
         StepCase{"expect unchecked 1110", Op::ExpectUnchecked, 1110, ""},
@@ -75,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"paste 1001 \"12\" * 3", Op::Paste, 1001, "121212"},
         StepCase{"paste 1001 \"f\" * 0x10", Op::Paste, 1001, std::string(16, 'f')},
         StepCase{"paste 1001 \"f\" * 0", Op::Paste, 1001, ""},
-        StepCase{"expect text 1001 \"1\" * 1000000", Op::ExpectText, 1001, std::string(1000000, '1')}));
+        StepCase{"expect text 1001 \"1\" * 1000000", Op::ExpectText, 1001,
+                 std::string(1000000, '1')}));
 
 struct ErrorCase {
     const char *line;
@@ -97,8 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, RejectsLine,
     testing::Values(
         ErrorCase{"frobnicate 1001", "unknown step \"frobnicate\""},
-        ErrorCase{"Type 1001 \"x\"", "unknown step"},
-        ErrorCase{"type 1001", "expected a string"},
+        ErrorCase{"Type 1001 \"x\"", "unknown step"}, ErrorCase{"type 1001", "expected a string"},
         ErrorCase{"type \"x\"", "expected a control ID"},
         ErrorCase{"type IDYES \"x\"", "expected a control ID"},
         ErrorCase{"click 0x10", "expected a control ID"},
@@ -119,8 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"paste 1001 \"12\" * 0xFFFFFFFFFFFFFFFF", "too long"},
         ErrorCase{"systemtime 18446744073709551616", "expected a number"},
         ErrorCase{"systemtime 0x", "expected a number"},
-        ErrorCase{"expect exit 0x100000000", "too large"},
-        ErrorCase{"expect", "what to expect"},
+        ErrorCase{"expect exit 0x100000000", "too large"}, ErrorCase{"expect", "what to expect"},
         ErrorCase{"expect nothing", "unknown expectation \"nothing\""},
         ErrorCase{"expect text 1001 ~ \"(\"", "bad regular expression"},
         ErrorCase{"expect text 1001 ~", "expected a string"},
@@ -128,18 +128,14 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"expect message \"x\" icon error icon none", "icon given twice"},
         ErrorCase{"expect message \"x\" caption \"a\" caption \"b\"", "caption given twice"},
         ErrorCase{"expect message \"x\" title \"a\"", "unexpected \"title\""},
-        ErrorCase{"menu \"&File\"", "expected a string"},
-        ErrorCase{"key", "expected a key"},
+        ErrorCase{"menu \"&File\"", "expected a string"}, ErrorCase{"key", "expected a key"},
         ErrorCase{"key Hyper+A", "unknown modifier \"hyper\""},
-        ErrorCase{"key Ctrl+Ctrl+A", "given twice"},
-        ErrorCase{"key Ctrl+", "no key"},
-        ErrorCase{"key F13", "unknown key \"F13\""},
-        ErrorCase{"key \"a\"", "expected a key"},
+        ErrorCase{"key Ctrl+Ctrl+A", "given twice"}, ErrorCase{"key Ctrl+", "no key"},
+        ErrorCase{"key F13", "unknown key \"F13\""}, ErrorCase{"key \"a\"", "expected a key"},
         ErrorCase{"screenshot \"\"", "path is empty"},
         ErrorCase{"\"type\" 1001", "starts with the step's name"},
         ErrorCase{"hide-resource WIDGET 501", "unknown resource type"},
-        ErrorCase{"screen 1024", "expected a number"},
-        ErrorCase{"screen 0 768", "above 0"},
+        ErrorCase{"screen 1024", "expected a number"}, ErrorCase{"screen 0 768", "above 0"},
         ErrorCase{"workarea 0 0 100", "expected a number"}));
 
 struct KeyCase {
@@ -160,23 +156,30 @@ TEST_P(ParsesKey, Chord) {
     EXPECT_EQ(step->key, GetParam().chord) << line << " gave " << step->key.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ParsesKey,
-    testing::Values(KeyCase{"Tab", {false, false, false, "Tab"}}, KeyCase{"Shift+Tab", {false, true, false, "Tab"}},
-                    KeyCase{"enter", {false, false, false, "Enter"}}, KeyCase{"Escape", {false, false, false, "Escape"}},
-                    KeyCase{"Backspace", {false, false, false, "Backspace"}},
-                    KeyCase{"Ctrl+A", {true, false, false, "A"}}, KeyCase{"ctrl+v", {true, false, false, "V"}},
-                    KeyCase{"Alt+F4", {false, false, true, "F4"}}, KeyCase{"Alt+f", {false, false, true, "F"}},
-                    KeyCase{"a", {false, false, false, "A"}}, KeyCase{"7", {false, false, false, "7"}},
-                    KeyCase{"Alt+?", {false, false, true, "?"}}, KeyCase{"Ctrl++", {true, false, false, "+"}},
-                    KeyCase{"+", {false, false, false, "+"}},
-                    KeyCase{"Ctrl+Shift+End", {true, true, false, "End"}}));
+INSTANTIATE_TEST_SUITE_P(Table, ParsesKey,
+                         testing::Values(KeyCase{"Tab", {false, false, false, "Tab"}},
+                                         KeyCase{"Shift+Tab", {false, true, false, "Tab"}},
+                                         KeyCase{"enter", {false, false, false, "Enter"}},
+                                         KeyCase{"Escape", {false, false, false, "Escape"}},
+                                         KeyCase{"Backspace", {false, false, false, "Backspace"}},
+                                         KeyCase{"Ctrl+A", {true, false, false, "A"}},
+                                         KeyCase{"ctrl+v", {true, false, false, "V"}},
+                                         KeyCase{"Alt+F4", {false, false, true, "F4"}},
+                                         KeyCase{"Alt+f", {false, false, true, "F"}},
+                                         KeyCase{"a", {false, false, false, "A"}},
+                                         KeyCase{"7", {false, false, false, "7"}},
+                                         KeyCase{"Alt+?", {false, false, true, "?"}},
+                                         KeyCase{"Ctrl++", {true, false, false, "+"}},
+                                         KeyCase{"+", {false, false, false, "+"}},
+                                         KeyCase{"Ctrl+Shift+End", {true, true, false, "End"}}));
 
 TEST(ScenarioParser, MessageOptionsInAnyOrder) {
     std::optional<Step> step;
     scenario::Setup setup;
     std::string reason;
-    ASSERT_TRUE(scenario::parseLine(R"(expect message "7 is prime" icon information caption "Quorbel")", 1, step, setup, reason))
+    ASSERT_TRUE(
+        scenario::parseLine(R"(expect message "7 is prime" icon information caption "Quorbel")", 1,
+                            step, setup, reason))
         << reason;
     EXPECT_EQ(step->text, "7 is prime");
     EXPECT_EQ(step->caption, std::optional<std::string>("Quorbel"));
@@ -188,12 +191,11 @@ TEST(ScenarioParser, MessageOptionsInAnyOrder) {
 }
 
 TEST(ScenarioParser, FileKeepsLineNumbersAndSource) {
-    const char *file =
-        "\xEF\xBB\xBF# a comment line\r\n"
-        "\n"
-        "   \t\n"
-        "type 1001 \"ff\"   # why\r\n"
-        "expect text 1501 \"first number (8 bits)\"";
+    const char *file = "\xEF\xBB\xBF# a comment line\r\n"
+                       "\n"
+                       "   \t\n"
+                       "type 1001 \"ff\"   # why\r\n"
+                       "expect text 1501 \"first number (8 bits)\"";
     scenario::Scenario sc;
     scenario::ParseError error;
     ASSERT_TRUE(scenario::parse(file, sc, error)) << error.line << ": " << error.reason;

@@ -24,7 +24,9 @@ RECT windowRect(HWND w) {
 
 // ---- CenterWindow --------------------------------------------------------------------------------
 
-LRESULT CALLBACK PlainWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
+LRESULT CALLBACK PlainWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    return DefWindowProcA(w, m, wp, lp);
+}
 
 HWND plainWindow(int width, int height) {
     static bool registered = false;
@@ -65,15 +67,17 @@ TEST_P(Centring, UsesTheWorkAreasRightAndBottomEdgesOnly) {
     DestroyWindow(w);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Centring, ::testing::Values(
-    // Work area (100, 0, 1920, 1040): its left edge is not taken into account.
-    CenterCase{QRect(0, 0, 1920, 1080), QRect(100, 0, 1820, 1040), 700, 640, 610, 200},
-    // Wider than the work area's right edge by 5 pixels: (-5) / 2 truncates toward zero.
-    CenterCase{QRect(0, 0, 1920, 1080), QRect(100, 0, 1820, 1040), 1925, 640, -2, 200},
-    CenterCase{QRect(0, 0, 800, 600), QRect(0, 0, 800, 600), 700, 607, 50, -3},
-    // The work area cannot be had: the screen size stands in for it.
-    CenterCase{QRect(0, 0, 1024, 768), std::nullopt, 700, 640, 162, 64},
-    CenterCase{QRect(0, 0, 1280, 1024), QRect(0, 30, 1280, 994), 700, 640, 290, 192}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Centring,
+    ::testing::Values(
+        // Work area (100, 0, 1920, 1040): its left edge is not taken into account.
+        CenterCase{QRect(0, 0, 1920, 1080), QRect(100, 0, 1820, 1040), 700, 640, 610, 200},
+        // Wider than the work area's right edge by 5 pixels: (-5) / 2 truncates toward zero.
+        CenterCase{QRect(0, 0, 1920, 1080), QRect(100, 0, 1820, 1040), 1925, 640, -2, 200},
+        CenterCase{QRect(0, 0, 800, 600), QRect(0, 0, 800, 600), 700, 607, 50, -3},
+        // The work area cannot be had: the screen size stands in for it.
+        CenterCase{QRect(0, 0, 1024, 768), std::nullopt, 700, 640, 162, 64},
+        CenterCase{QRect(0, 0, 1280, 1024), QRect(0, 30, 1280, 994), 700, 640, 290, 192}));
 
 // ---- The main window and the panel ---------------------------------------------------------------
 
@@ -109,7 +113,8 @@ TEST(Shell, ShiftButtonsCarryTheArrowAtTheirRightSide) {
         SendMessageA(GetDlgItem(panel(), id), BCM_GETIMAGELIST, 0, (LPARAM)&images);
         EXPECT_EQ(images.himl, g_panel.arrowImages) << id;
         EXPECT_EQ(images.uAlign, UINT(BUTTON_IMAGELIST_ALIGN_RIGHT)) << id;
-        EXPECT_EQ(images.margin.left + images.margin.top + images.margin.right + images.margin.bottom, 0);
+        EXPECT_EQ(
+            images.margin.left + images.margin.top + images.margin.right + images.margin.bottom, 0);
     }
 }
 
@@ -133,12 +138,13 @@ TEST(Shell, ShiftPopUpOpensAtTheBottomLeftCornerOfItsButton) {
         RECT buttonRect = windowRect(GetDlgItem(panel(), button));
         RECT popup = {0, 0, 0, 0};
         int result = 0;
-        testenv::whileModal([&] { result = AskShiftCount(panel(), button); }, [&] {
-            ASSERT_FALSE(w32::modalStack().empty());
-            HWND dialog = w32::modalStack().back()->handle;
-            popup = windowRect(dialog);
-            EndDialog(dialog, IDCANCEL);
-        });
+        testenv::whileModal([&] { result = AskShiftCount(panel(), button); },
+                            [&] {
+                                ASSERT_FALSE(w32::modalStack().empty());
+                                HWND dialog = w32::modalStack().back()->handle;
+                                popup = windowRect(dialog);
+                                EndDialog(dialog, IDCANCEL);
+                            });
         EXPECT_EQ(result, IDCANCEL);
         EXPECT_EQ(popup.left, buttonRect.left) << button;
         EXPECT_EQ(popup.top, buttonRect.bottom) << button;
@@ -196,7 +202,8 @@ TEST(Shell, PanelEditBoxesTakeNumbersLongerThanTheDefaultLimit) {
         SendDlgItemMessageA(second, id, WM_PASTE, 0, 0);
         EXPECT_EQ(GetWindowTextLengthA(GetDlgItem(second, id)), 100000) << id;
     }
-    EXPECT_EQ(text(second, IDC_FRAME_FIRST), "first number (399999 bits)") << "7 and 99999 hex digits";
+    EXPECT_EQ(text(second, IDC_FRAME_FIRST), "first number (399999 bits)")
+        << "7 and 99999 hex digits";
     DestroyWindow(second);
 }
 

@@ -30,7 +30,8 @@ NaiveLayout naiveLayout(const std::string &text, std::ptrdiff_t columns) {
     for (;;) {
         size_t lf = text.find('\n', start);
         size_t stop = lf == std::string::npos ? text.size() : lf;
-        size_t visible = stop > start && text[stop - 1] == '\r' && lf != std::string::npos ? stop - 1 : stop;
+        size_t visible =
+            stop > start && text[stop - 1] == '\r' && lf != std::string::npos ? stop - 1 : stop;
         auto length = std::ptrdiff_t(visible - start);
         std::ptrdiff_t rows = length == 0 ? 1 : (length + columns - 1) / columns;
         for (size_t p = start; p <= stop; ++p) {
@@ -72,20 +73,24 @@ TEST_P(Layout, RowsAndCaretPlacesFollowTheArithmetic) {
     EXPECT_EQ(layout.rowCount(), c.rows);
     for (const PlaceCheck &check : c.places) {
         TextPlace at = layout.place(check.pos, check.atRowEnd);
-        EXPECT_EQ(at.row, check.row) << "position " << check.pos << (check.atRowEnd ? " at row end" : "");
-        EXPECT_EQ(at.column, check.column) << "position " << check.pos << (check.atRowEnd ? " at row end" : "");
+        EXPECT_EQ(at.row, check.row)
+            << "position " << check.pos << (check.atRowEnd ? " at row end" : "");
+        EXPECT_EQ(at.column, check.column)
+            << "position " << check.pos << (check.atRowEnd ? " at row end" : "");
     }
     // Every position shows where the naive walk puts it, and (row, column) leads back to it.
     NaiveLayout naive = naiveLayout(c.text, c.columns);
     EXPECT_EQ(naive.rows, c.rows);
     for (std::ptrdiff_t p = 0; p <= text.size(); ++p) {
-        bool insideBreak = p > 0 && p < text.size() && c.text[size_t(p)] == '\n' && c.text[size_t(p - 1)] == '\r';
+        bool insideBreak =
+            p > 0 && p < text.size() && c.text[size_t(p)] == '\n' && c.text[size_t(p - 1)] == '\r';
         TextPlace at = layout.place(p, false);
         EXPECT_EQ(at.row, naive.places[size_t(p)].row) << "position " << p;
         EXPECT_EQ(at.column, naive.places[size_t(p)].column) << "position " << p;
         if (insideBreak) continue;
         bool end = false;
-        EXPECT_EQ(layout.position(at.row, at.column, &end), p) << "row " << at.row << " column " << at.column;
+        EXPECT_EQ(layout.position(at.row, at.column, &end), p)
+            << "row " << at.row << " column " << at.column;
         // A boundary shown at the upper row's end maps back with the flag that keeps it there.
         TextPlace upper = layout.place(p, true);
         EXPECT_EQ(layout.position(upper.row, upper.column, &end), p);
@@ -100,19 +105,58 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LayoutCase{"empty", "", 5, 1, {{0, false, 0, 0}}},
         LayoutCase{"exactlyOneRow", "12345", 5, 1, {{5, false, 0, 5}, {4, false, 0, 4}}},
-        LayoutCase{"oneOver", "123456", 5, 2, {{5, false, 1, 0}, {5, true, 0, 5}, {6, false, 1, 1}}},
-        LayoutCase{"exactlyTwoRows", "1234567890", 5, 2, {{5, false, 1, 0}, {10, false, 1, 5}, {10, true, 1, 5}}},
-        LayoutCase{"crlfThenWrapped", "12\r\n345678", 3, 3,
-                   {{2, false, 0, 2}, {3, false, 0, 2}, {4, false, 1, 0}, {7, false, 2, 0}, {7, true, 1, 3}, {10, false, 2, 3}}},
-        LayoutCase{"fullRowBeforeBreak", "123456\r\n7", 3, 3, {{6, false, 1, 3}, {3, false, 1, 0}, {8, false, 2, 0}, {9, false, 2, 1}}},
-        LayoutCase{"emptyLines", "\r\n\r\n", 4, 3, {{0, false, 0, 0}, {2, false, 1, 0}, {4, false, 2, 0}}},
+        LayoutCase{
+            "oneOver", "123456", 5, 2, {{5, false, 1, 0}, {5, true, 0, 5}, {6, false, 1, 1}}},
+        LayoutCase{"exactlyTwoRows",
+                   "1234567890",
+                   5,
+                   2,
+                   {{5, false, 1, 0}, {10, false, 1, 5}, {10, true, 1, 5}}},
+        LayoutCase{"crlfThenWrapped",
+                   "12\r\n345678",
+                   3,
+                   3,
+                   {{2, false, 0, 2},
+                    {3, false, 0, 2},
+                    {4, false, 1, 0},
+                    {7, false, 2, 0},
+                    {7, true, 1, 3},
+                    {10, false, 2, 3}}},
+        LayoutCase{"fullRowBeforeBreak",
+                   "123456\r\n7",
+                   3,
+                   3,
+                   {{6, false, 1, 3}, {3, false, 1, 0}, {8, false, 2, 0}, {9, false, 2, 1}}},
+        LayoutCase{
+            "emptyLines", "\r\n\r\n", 4, 3, {{0, false, 0, 0}, {2, false, 1, 0}, {4, false, 2, 0}}},
         LayoutCase{"trailingBreak", "123456\r\n", 3, 3, {{6, false, 1, 3}, {8, false, 2, 0}}},
-        LayoutCase{"loneLf", "abc\nd", 3, 2, {{3, false, 0, 3}, {4, false, 1, 0}, {5, false, 1, 1}}},
-        LayoutCase{"loneCrHasWidth", "ab\rcd", 2, 3, {{2, false, 1, 0}, {3, false, 1, 1}, {5, false, 2, 1}}},
-        LayoutCase{"oneColumn", "12\r\n3", 1, 3, {{1, false, 1, 0}, {1, true, 0, 1}, {2, false, 1, 1}, {4, false, 2, 0}}},
-        LayoutCase{"longLine", std::string(1000, '7'), 62, 17, {{992, false, 16, 0}, {992, true, 15, 62}, {1000, false, 16, 8}}},
-        LayoutCase{"manyBreaks", std::string("1\r\n") + "22\r\n" + "333\r\n" + "4444", 2, 6,
-                   {{3, false, 1, 0}, {5, false, 1, 2}, {7, false, 2, 0}, {9, false, 3, 0}, {14, false, 5, 0}, {16, false, 5, 2}}}),
+        LayoutCase{
+            "loneLf", "abc\nd", 3, 2, {{3, false, 0, 3}, {4, false, 1, 0}, {5, false, 1, 1}}},
+        LayoutCase{"loneCrHasWidth",
+                   "ab\rcd",
+                   2,
+                   3,
+                   {{2, false, 1, 0}, {3, false, 1, 1}, {5, false, 2, 1}}},
+        LayoutCase{"oneColumn",
+                   "12\r\n3",
+                   1,
+                   3,
+                   {{1, false, 1, 0}, {1, true, 0, 1}, {2, false, 1, 1}, {4, false, 2, 0}}},
+        LayoutCase{"longLine",
+                   std::string(1000, '7'),
+                   62,
+                   17,
+                   {{992, false, 16, 0}, {992, true, 15, 62}, {1000, false, 16, 8}}},
+        LayoutCase{"manyBreaks",
+                   std::string("1\r\n") + "22\r\n" + "333\r\n" + "4444",
+                   2,
+                   6,
+                   {{3, false, 1, 0},
+                    {5, false, 1, 2},
+                    {7, false, 2, 0},
+                    {9, false, 3, 0},
+                    {14, false, 5, 0},
+                    {16, false, 5, 2}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Random edits: the buffer and its break index match a plain string, and the row counts kept
@@ -126,7 +170,8 @@ TEST(GapTextEdits, MatchAPlainStringAndAFreshLayout) {
     std::string model;
     for (int step = 0; step < 3000; ++step) {
         std::ptrdiff_t pos = std::ptrdiff_t(random() % (model.size() + 1));
-        std::ptrdiff_t count = std::ptrdiff_t(random() % 4 == 0 ? random() % (model.size() - size_t(pos) + 1) : 0);
+        std::ptrdiff_t count =
+            std::ptrdiff_t(random() % 4 == 0 ? random() % (model.size() - size_t(pos) + 1) : 0);
         std::string with;
         size_t added = random() % 3 == 0 ? 0 : random() % (step % 100 == 0 ? 9000 : 6);
         for (size_t i = 0; i < added; ++i) with += alphabet[random() % sizeof alphabet];
@@ -155,16 +200,19 @@ TEST(GapTextEdits, MatchAPlainStringAndAFreshLayout) {
         if (probe <= end) {
             std::ptrdiff_t forward = text.findBlankForward(probe, end);
             std::ptrdiff_t expectForward = probe;
-            while (expectForward < end && model[size_t(expectForward)] != ' ' && model[size_t(expectForward)] != '\t')
+            while (expectForward < end && model[size_t(expectForward)] != ' ' &&
+                   model[size_t(expectForward)] != '\t')
                 ++expectForward;
             ASSERT_EQ(forward, expectForward) << "step " << step;
             std::ptrdiff_t backward = text.findBlankBackward(probe, start);
             std::ptrdiff_t expectBackward = probe;
-            while (expectBackward > start && model[size_t(expectBackward - 1)] != ' ' && model[size_t(expectBackward - 1)] != '\t')
+            while (expectBackward > start && model[size_t(expectBackward - 1)] != ' ' &&
+                   model[size_t(expectBackward - 1)] != '\t')
                 --expectBackward;
             ASSERT_EQ(backward, expectBackward) << "step " << step;
         }
-        ASSERT_EQ(text.hasBlanks(), model.find_first_of(" \t") != std::string::npos) << "step " << step;
+        ASSERT_EQ(text.hasBlanks(), model.find_first_of(" \t") != std::string::npos)
+            << "step " << step;
         TextLayout fresh(text);
         fresh.setColumns(4);
         ASSERT_EQ(kept.rowCount(), fresh.rowCount()) << "step " << step;

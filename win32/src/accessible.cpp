@@ -30,7 +30,8 @@ UINT buttonType(const Window *w) { return w->style & BS_TYPEMASK; }
 bool isGroupBox(const Window *w) { return isButton(w) && buttonType(w) == BS_GROUPBOX; }
 bool isRadioType(UINT type) { return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON; }
 bool isCheckType(UINT type) {
-    return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE;
+    return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE ||
+           type == BS_AUTO3STATE;
 }
 // Push buttons, check boxes and radio buttons: what a click acts on.
 bool isClickable(const Window *w) { return isButton(w) && !isGroupBox(w); }
@@ -39,8 +40,8 @@ constexpr UINT kSimple = 0xB, kLeftNoWordWrap = 0xC, kBitmap = 0xE, kEnhMetaFile
 UINT staticType(const Window *w) { return w->style & SS_TYPEMASK; }
 bool isTextStatic(const Window *w) {
     UINT type = staticType(w);
-    return isStatic(w) && (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT || type == kSimple ||
-                           type == kLeftNoWordWrap);
+    return isStatic(w) && (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT ||
+                           type == kSimple || type == kLeftNoWordWrap);
 }
 bool isImageStatic(const Window *w) {
     UINT type = staticType(w);
@@ -192,8 +193,7 @@ public:
         case QAccessible::Value:
             if (isUpDown(w)) return QString::number(int(send(w, UDM_GETPOS32, 0, 0)));
             return {};
-        default:
-            return QAccessibleWidget::text(t);
+        default: return QAccessibleWidget::text(t);
         }
     }
 
@@ -211,7 +211,8 @@ public:
                 s.checkStateMixed = check == BST_INDETERMINATE;
             } else {
                 s.defaultButton = type == BS_DEFPUSHBUTTON;
-                if (auto *button = qobject_cast<QAbstractButton *>(widget())) s.pressed = button->isDown();
+                if (auto *button = qobject_cast<QAbstractButton *>(widget()))
+                    s.pressed = button->isDown();
             }
         } else if (isStatic(w)) {
             s.readOnly = true;
@@ -226,8 +227,9 @@ public:
     int childCount() const override { return int(children().size()); }
     QAccessibleInterface *child(int index) const override {
         QList<QWidget *> list = children();
-        return index >= 0 && index < list.size() ? QAccessible::queryAccessibleInterface(list[index])
-                                                 : nullptr;
+        return index >= 0 && index < list.size()
+                   ? QAccessible::queryAccessibleInterface(list[index])
+                   : nullptr;
     }
     int indexOfChild(const QAccessibleInterface *child) const override {
         if (!child) return -1;
@@ -262,7 +264,8 @@ public:
     // user's would: a dialog it opens does not hold the assistive technology's call.
     void doAction(const QString &action) override {
         Window *w = record();
-        if (w && !client_ && isClickable(w) && (action == pressAction() || action == toggleAction())) {
+        if (w && !client_ && isClickable(w) &&
+            (action == pressAction() || action == toggleAction())) {
             if (isEnabledChain(w)) post(w->handle, BM_CLICK, 0, 0);
             return;
         }
@@ -280,11 +283,13 @@ protected:
                 list.append(c);
         }
         Window *w = record();
-        if (!w || (!client_ && w->client != w->widget)) return list;  // a frame: client and menu bar
+        if (!w || (!client_ && w->client != w->widget))
+            return list;  // a frame: client and menu bar
         std::vector<std::pair<size_t, QWidget *>> ranked;
         for (QWidget *c : list) {
             Window *cw = shownBy(c);
-            size_t rank = size_t(std::find(w->children.begin(), w->children.end(), cw) - w->children.begin());
+            size_t rank =
+                size_t(std::find(w->children.begin(), w->children.end(), cw) - w->children.begin());
             ranked.emplace_back(cw ? rank : w->children.size(), c);
         }
         std::stable_sort(ranked.begin(), ranked.end(),
@@ -312,7 +317,8 @@ public:
         return w ? QVariant(int(send(w, UDM_GETPOS32, 0, 0))) : QVariant();
     }
     void setCurrentValue(const QVariant &value) override {
-        if (Window *w = record(); w && isEnabledChain(w)) send(w, UDM_SETPOS32, 0, LPARAM(value.toInt()));
+        if (Window *w = record(); w && isEnabledChain(w))
+            send(w, UDM_SETPOS32, 0, LPARAM(value.toInt()));
     }
     QVariant maximumValue() const override { return bound(true); }
     QVariant minimumValue() const override { return bound(false); }
@@ -375,7 +381,8 @@ void nameEditsOf(Window *parent) {
     }
     if (renamed.empty()) return;
     for (Window *c : parent->children)
-        if (isUpDown(c) && !c->destroying && std::find(renamed.begin(), renamed.end(), buddyOf(c)) != renamed.end())
+        if (isUpDown(c) && !c->destroying &&
+            std::find(renamed.begin(), renamed.end(), buddyOf(c)) != renamed.end())
             notify(c->widget, QAccessible::NameChanged);
 }
 

@@ -98,8 +98,10 @@ QWidget *makeButtonWidget(Window &w, QWidget *parentWidget) {
         check->setText(text);
         check->setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
         Qt::Alignment align = Qt::AlignLeft;
-        if ((w.style & BS_CENTER) == BS_CENTER) align = Qt::AlignHCenter;
-        else if (w.style & BS_RIGHT) align = Qt::AlignRight;
+        if ((w.style & BS_CENTER) == BS_CENTER)
+            align = Qt::AlignHCenter;
+        else if (w.style & BS_RIGHT)
+            align = Qt::AlignRight;
         check->setTextAlignment(align);
         QObject::connect(check, &QAbstractButton::clicked, check, [check] { onClicked(check); });
         widget = check;
@@ -119,8 +121,10 @@ QWidget *makeButtonWidget(Window &w, QWidget *parentWidget) {
 
 void setText(Window *w, ButtonState *state) {
     QString text = fromAnsi(w->text.c_str());
-    if (auto *button = qobject_cast<QAbstractButton *>(state->widget.data())) button->setText(text);
-    else if (auto *group = dynamic_cast<ButtonGroupWidget *>(state->widget.data())) group->setText(text);
+    if (auto *button = qobject_cast<QAbstractButton *>(state->widget.data()))
+        button->setText(text);
+    else if (auto *group = dynamic_cast<ButtonGroupWidget *>(state->widget.data()))
+        group->setText(text);
 }
 
 LRESULT CALLBACK buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -163,8 +167,7 @@ LRESULT CALLBACK buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case BM_CLICK:
         if (button) button->click();
         return 0;
-    case BM_GETCHECK:
-        return check ? check->checkState() : BST_UNCHECKED;
+    case BM_GETCHECK: return check ? check->checkState() : BST_UNCHECKED;
     case BM_SETCHECK:
         if (check) {
             int value = static_cast<int>(wParam);
@@ -198,10 +201,10 @@ LRESULT CALLBACK buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         state->hasImageList = true;
         // The image is taken now: the program may destroy its list before the button goes.
         QImage image = info->himl ? imageListImage(info->himl, 0) : QImage();
-        push->setImage(image,
-                       QMargins(info->margin.left, info->margin.top, info->margin.right,
-                                info->margin.bottom),
-                       info->uAlign);
+        push->setImage(
+            image,
+            QMargins(info->margin.left, info->margin.top, info->margin.right, info->margin.bottom),
+            info->uAlign);
         return TRUE;
     }
     case BCM_GETIMAGELIST: {
@@ -210,8 +213,7 @@ LRESULT CALLBACK buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         *out = state->imageList;
         return TRUE;
     }
-    default:
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
+    default: return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
 }
 

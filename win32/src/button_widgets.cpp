@@ -30,9 +30,7 @@ bool isArrowKey(int key) {
 
 // ---- push button -----------------------------------------------------------------------------------
 
-ButtonPushWidget::ButtonPushWidget(QWidget *parent) : QPushButton(parent) {
-    setAutoDefault(false);
-}
+ButtonPushWidget::ButtonPushWidget(QWidget *parent) : QPushButton(parent) { setAutoDefault(false); }
 
 void ButtonPushWidget::setImage(const QImage &image, QMargins margin, unsigned align) {
     image_ = image;
@@ -42,7 +40,8 @@ void ButtonPushWidget::setImage(const QImage &image, QMargins margin, unsigned a
 }
 
 void ButtonPushWidget::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || isArrowKey(event->key())) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+        isArrowKey(event->key())) {
         event->ignore();
         return;
     }
@@ -124,9 +123,12 @@ void ButtonCheckWidget::paintEvent(QPaintEvent *) {
     opt.initFrom(this);
     opt.text = text();
     if (isDown()) opt.state |= QStyle::State_Sunken;
-    if (state_ == BST_CHECKED) opt.state |= QStyle::State_On;
-    else if (state_ == BST_INDETERMINATE) opt.state |= QStyle::State_NoChange;
-    else opt.state |= QStyle::State_Off;
+    if (state_ == BST_CHECKED)
+        opt.state |= QStyle::State_On;
+    else if (state_ == BST_INDETERMINATE)
+        opt.state |= QStyle::State_NoChange;
+    else
+        opt.state |= QStyle::State_Off;
 
     QStyleOptionButton indicator = opt;
     indicator.rect = style()->subElementRect(

@@ -19,7 +19,9 @@ public:
     bool failed() const { return failed_; }
     qsizetype position() const { return pos_; }
     // Whether `count` more bytes are there to read.
-    bool has(qsizetype count) const { return !failed_ && count >= 0 && data_.size() - pos_ >= count; }
+    bool has(qsizetype count) const {
+        return !failed_ && count >= 0 && data_.size() - pos_ >= count;
+    }
     // A position past the end fails the next read.
     void seek(qsizetype position) { pos_ = position < 0 ? data_.size() + 1 : position; }
     void skip(qsizetype count) { seek(pos_ + count); }

@@ -27,19 +27,26 @@ void formatOne(std::string &out, const char *&p, va_list &args) {
     switch (type) {
     case 'd':
     case 'i':
-        if (size == 'h') std::snprintf(piece, sizeof piece, (spec + "d").c_str(), short(va_arg(args, int)));
-        else std::snprintf(piece, sizeof piece, (spec + "d").c_str(), va_arg(args, int));
+        if (size == 'h')
+            std::snprintf(piece, sizeof piece, (spec + "d").c_str(), short(va_arg(args, int)));
+        else
+            std::snprintf(piece, sizeof piece, (spec + "d").c_str(), va_arg(args, int));
         out += piece;
         break;
     case 'u':
     case 'x':
     case 'X':
-        if (size == 'h') std::snprintf(piece, sizeof piece, (spec + type).c_str(), unsigned(static_cast<unsigned short>(va_arg(args, unsigned))));
-        else std::snprintf(piece, sizeof piece, (spec + type).c_str(), va_arg(args, unsigned));
+        if (size == 'h')
+            std::snprintf(piece, sizeof piece, (spec + type).c_str(),
+                          unsigned(static_cast<unsigned short>(va_arg(args, unsigned))));
+        else
+            std::snprintf(piece, sizeof piece, (spec + type).c_str(), va_arg(args, unsigned));
         out += piece;
         break;
     case 'p':
-        std::snprintf(piece, sizeof piece, "%08lX", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(va_arg(args, void *))));
+        std::snprintf(
+            piece, sizeof piece, "%08lX",
+            static_cast<unsigned long>(reinterpret_cast<uintptr_t>(va_arg(args, void *))));
         out += piece;
         break;
     case 'c':
@@ -60,11 +67,8 @@ void formatOne(std::string &out, const char *&p, va_list &args) {
         }
         break;
     }
-    case '\0':
-        break;
-    default:
-        out += type;
-        break;
+    case '\0': break;
+    default: out += type; break;
     }
 }
 

@@ -17,9 +17,7 @@ constexpr LPCSTR kDialogClass = "#32770";
 
 // Messages whose result is what the dialog procedure returns; for the others a procedure that
 // handled the message leaves its result in DWLP_MSGRESULT.
-bool returnsDirectly(UINT msg) {
-    return msg == WM_INITDIALOG;
-}
+bool returnsDirectly(UINT msg) { return msg == WM_INITDIALOG; }
 
 LRESULT CALLBACK dialogClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Window *w = lookup(hwnd);
@@ -73,7 +71,8 @@ HFONT makeTemplateFont(const DialogTemplate &t) {
 // rounded to nearest (not the font's average width), and the character height.
 void measureBaseUnits(HFONT font, int &baseX, int &baseY) {
     QFontMetrics metrics(fontOf(font));
-    int width = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    int width = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     baseX = std::max(1, (width + 26) / 52);
     baseY = std::max(1, metrics.height());
 }
@@ -93,7 +92,8 @@ void growToFrame(HWND hwnd, int clientWidth, int clientHeight) {
     int extraX = (window.right - window.left) - client.right;
     int extraY = (window.bottom - window.top) - client.bottom;
     if (extraX > 0 || extraY > 0)
-        SetWindowPos(hwnd, nullptr, 0, 0, clientWidth + std::max(0, extraX), clientHeight + std::max(0, extraY),
+        SetWindowPos(hwnd, nullptr, 0, 0, clientWidth + std::max(0, extraX),
+                     clientHeight + std::max(0, extraY),
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -114,7 +114,8 @@ bool createControls(HWND hwnd, const DialogTemplate &t, HINSTANCE instance, HFON
         Window *dlg = lookup(hwnd);
         if (!dlg || !dlg->dialog) return false;
         std::string className = item.className();
-        RECT rc = dialogRectToPixels(item.x, item.y, item.cx, item.cy, dlg->dialog->baseUnitX, dlg->dialog->baseUnitY);
+        RECT rc = dialogRectToPixels(item.x, item.y, item.cx, item.cy, dlg->dialog->baseUnitX,
+                                     dlg->dialog->baseUnitY);
         std::string title = item.title.ansiTitle();
         // The control sees its creation data as Windows passes it: the size WORD, then the bytes.
         QByteArray creation;
@@ -122,11 +123,14 @@ bool createControls(HWND hwnd, const DialogTemplate &t, HINSTANCE instance, HFON
             WORD size = WORD(item.creationData.size());
             creation.append(char(size & 0xFF)).append(char(size >> 8)).append(item.creationData);
         }
-        HWND control = className.empty() ? nullptr
-            : CreateWindowExA(item.exStyle | WS_EX_NOPARENTNOTIFY, className.c_str(), title.c_str(),
-                              item.style | WS_CHILD, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
-                              hwnd, reinterpret_cast<HMENU>(intptr_t(int32_t(item.id))), instance,
-                              creation.isEmpty() ? nullptr : creation.data());
+        HWND control =
+            className.empty()
+                ? nullptr
+                : CreateWindowExA(item.exStyle | WS_EX_NOPARENTNOTIFY, className.c_str(),
+                                  title.c_str(), item.style | WS_CHILD, rc.left, rc.top,
+                                  rc.right - rc.left, rc.bottom - rc.top, hwnd,
+                                  reinterpret_cast<HMENU>(intptr_t(int32_t(item.id))), instance,
+                                  creation.isEmpty() ? nullptr : creation.data());
         if (!control) {
             if (className.empty()) SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
             if (t.style & DS_NOFAILCREATE) continue;
@@ -139,7 +143,8 @@ bool createControls(HWND hwnd, const DialogTemplate &t, HINSTANCE instance, HFON
 
 // The creation sequence of CreateDialogParamA and DialogBoxParamA. A modal dialog is left hidden
 // for DialogBoxParamA to show; a modeless one is shown when its template says WS_VISIBLE.
-HWND createDialog(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC proc, LPARAM param, bool modal) {
+HWND createDialog(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC proc, LPARAM param,
+                  bool modal) {
     if (!instance) instance = programInstance();
     std::optional<QByteArray> bytes = findResource(instance, RT_DIALOG, name);
     if (!bytes) return nullptr;  // findResource has set the last error
@@ -177,9 +182,10 @@ HWND createDialog(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC proc, LP
 
     std::string title = toAnsi(t.title);
     std::string className = kDialogClass;
-    if (!t.windowClass.isOrdinal && !t.windowClass.text.isEmpty()) className = toAnsi(t.windowClass.text);
-    HWND hwnd = CreateWindowExA(exStyle, className.c_str(), title.c_str(), style, x, y, width, height, parent,
-                                nullptr, instance, nullptr);
+    if (!t.windowClass.isOrdinal && !t.windowClass.text.isEmpty())
+        className = toAnsi(t.windowClass.text);
+    HWND hwnd = CreateWindowExA(exStyle, className.c_str(), title.c_str(), style, x, y, width,
+                                height, parent, nullptr, instance, nullptr);
     Window *dlg = hwnd ? lookup(hwnd) : nullptr;
     if (!dlg) {
         if (font) {
@@ -216,7 +222,7 @@ HWND createDialog(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC proc, LP
     HWND firstHandle = first ? first->handle : nullptr;
     LRESULT setDefaultFocus = send(dlg, WM_INITDIALOG, WPARAM(firstHandle), param);
     dlg = lookup(hwnd);
-    if (!dlg) return nullptr;  // the procedure destroyed its dialog
+    if (!dlg) return nullptr;             // the procedure destroyed its dialog
     if (dlg->dialog->ended) return hwnd;  // EndDialog inside WM_INITDIALOG: never shown or focused
 
     if (setDefaultFocus) {
@@ -256,8 +262,7 @@ LRESULT defaultDialogProc(Window *dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     HWND hwnd = dlg->handle;
     Window::Dialog *state = dlg->dialog.get();
     switch (msg) {
-    case WM_INITDIALOG:
-        return 0;
+    case WM_INITDIALOG: return 0;
     case WM_CLOSE: {
         // The close box means Cancel; a disabled Cancel button refuses it.
         Window *cancel = dialogItem(dlg, IDCANCEL);
@@ -265,7 +270,8 @@ LRESULT defaultDialogProc(Window *dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
             QApplication::beep();
             return 0;
         }
-        post(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), LPARAM(cancel ? cancel->handle : nullptr));
+        post(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+             LPARAM(cancel ? cancel->handle : nullptr));
         return 0;
     }
     case DM_GETDEFID: {
@@ -283,7 +289,8 @@ LRESULT defaultDialogProc(Window *dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETFOCUS: {
         Window *target = state ? lookup(state->savedFocus) : nullptr;
-        if (!target || !isDescendant(dlg, target) || target == dlg) target = nextTabItem(dlg, nullptr, false);
+        if (!target || !isDescendant(dlg, target) || target == dlg)
+            target = nextTabItem(dlg, nullptr, false);
         if (target) focusControl(dlg, target);
         return 0;
     }
@@ -306,8 +313,7 @@ LRESULT defaultDialogProc(Window *dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
             state->font = nullptr;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
@@ -325,13 +331,13 @@ using namespace w32;
 
 // ---- the calls ------------------------------------------------------------------------------------
 
-HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC dialogProc,
-                               LPARAM initParam) {
+HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent,
+                               DLGPROC dialogProc, LPARAM initParam) {
     return createDialog(instance, templateName, parent, dialogProc, initParam, false);
 }
 
-INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC dialogProc,
-                               LPARAM initParam) {
+INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent,
+                               DLGPROC dialogProc, LPARAM initParam) {
     Window *owner = nullptr;
     if (parent) {
         Window *p = fromHandle(parent);

@@ -6,15 +6,16 @@
 #include <QApplication>
 #include <QWidget>
 
-
 namespace w32 {
 namespace {
 
 void collectControls(Window *parent, std::vector<Window *> &out) {
     for (Window *child : parent->children) {
         if (child->destroying) continue;
-        if (child->exStyle & WS_EX_CONTROLPARENT) collectControls(child, out);
-        else out.push_back(child);
+        if (child->exStyle & WS_EX_CONTROLPARENT)
+            collectControls(child, out);
+        else
+            out.push_back(child);
     }
 }
 
@@ -46,7 +47,8 @@ std::string textOf(Window *w) {
 // Only buttons and statics carry mnemonics; a static with SS_NOPREFIX shows '&' as it is.
 bool takesMnemonic(Window *w, LRESULT code) {
     if (code & DLGC_STATIC) return !(isClass(w, "static") && (w->style & SS_NOPREFIX));
-    return (code & (DLGC_BUTTON | DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON | DLGC_RADIOBUTTON)) != 0;
+    return (code & (DLGC_BUTTON | DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON | DLGC_RADIOBUTTON)) !=
+           0;
 }
 
 void sendCommand(Window *dlg, int id, Window *control) {
@@ -93,7 +95,8 @@ bool handleMnemonic(Window *dlg, Window *focus, WPARAM ch) {
 bool wantsReturn(Window *focus, LRESULT code, const MSG &msg) {
     if (!(code & DLGC_WANTALLKEYS)) return false;
     bool ctrl = modifiersOf(msg) & Qt::ControlModifier;
-    if (isClass(focus, "edit") && (focus->style & ES_MULTILINE) && !(focus->style & ES_WANTRETURN) && !ctrl)
+    if (isClass(focus, "edit") && (focus->style & ES_MULTILINE) &&
+        !(focus->style & ES_WANTRETURN) && !ctrl)
         return false;
     return true;
 }
@@ -137,8 +140,8 @@ void moveInGroup(Window *dlg, Window *focus, bool previous) {
 // The navigation keys; false hands the key to the focused control.
 bool handleKeyDown(Window *dlg, Window *focus, const MSG &msg) {
     WPARAM vk = msg.wParam;
-    if (vk != VK_TAB && vk != VK_RETURN && vk != VK_ESCAPE && vk != VK_LEFT && vk != VK_RIGHT && vk != VK_UP &&
-        vk != VK_DOWN)
+    if (vk != VK_TAB && vk != VK_RETURN && vk != VK_ESCAPE && vk != VK_LEFT && vk != VK_RIGHT &&
+        vk != VK_UP && vk != VK_DOWN)
         return false;
     LRESULT code = focus == dlg ? 0 : dialogCode(focus, &msg);
     switch (vk) {
@@ -250,11 +253,10 @@ BOOL WINAPI IsDialogMessageA(HWND dialog, LPMSG msg) {
     if (!dlg || !target || !isDescendant(dlg, target)) return FALSE;
 
     bool done = false;
-    if (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) showKeyboardCues(topLevelOf(dlg));
+    if (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN)
+        showKeyboardCues(topLevelOf(dlg));
     switch (msg->message) {
-    case WM_KEYDOWN:
-        done = handleKeyDown(dlg, target, *msg);
-        break;
+    case WM_KEYDOWN: done = handleKeyDown(dlg, target, *msg); break;
     case WM_CHAR: {
         LRESULT code = target == dlg ? 0 : dialogCode(target, msg);
         if (!(code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)) && msg->wParam >= 0x20)
@@ -269,8 +271,7 @@ BOOL WINAPI IsDialogMessageA(HWND dialog, LPMSG msg) {
             done = top && top->menuBar && openMenuByMnemonic(top, upperOf(msg->wParam));
         }
         break;
-    default:
-        break;
+    default: break;
     }
     if (done) return TRUE;
     // Whatever the dialog manager does not take, it translates and dispatches itself.
@@ -283,7 +284,8 @@ namespace {
 
 // The shared part of the two searches: the handles checked as Windows checks them, a control
 // outside the dialog (or the dialog itself) taken as no starting point.
-HWND nextDialogItem(HWND dialog, HWND control, BOOL previous, Window *(*search)(Window *, Window *, bool)) {
+HWND nextDialogItem(HWND dialog, HWND control, BOOL previous,
+                    Window *(*search)(Window *, Window *, bool)) {
     Window *dlg = fromHandle(dialog);
     if (!dlg) return nullptr;
     Window *from = nullptr;

@@ -77,7 +77,8 @@ bool readClassicItem(ByteReader &r, DialogItemTemplate &item) {
 
 std::string SzOrOrd::ansiTitle() const {
     if (!isOrdinal) return toAnsi(text);
-    std::string name = "#";  // appended to, not inserted before: "#" + ... trips GCC 12's -Wrestrict
+    std::string name =
+        "#";  // appended to, not inserted before: "#" + ... trips GCC 12's -Wrestrict
     name += std::to_string(ordinal);
     return name;
 }

@@ -21,12 +21,12 @@ constexpr int kDefaultLimit = 32767;
 
 struct EditState : ControlState {
     std::unique_ptr<EditView> view;
-    std::string ansi;          // the text as WM_GETTEXT gives it, while ansiValid holds
+    std::string ansi;  // the text as WM_GETTEXT gives it, while ansiValid holds
     bool ansiValid = false;
-    int depth = 0;             // nesting of the class procedure on this window
+    int depth = 0;               // nesting of the class procedure on this window
     bool changePending = false;  // a user change seen inside the procedure, not yet reported
-    int quiet = 0;             // > 0 while the class itself changes the text (it reports on its own)
-    int limit = kDefaultLimit; // EM_LIMITTEXT, for typing and pasting only; 0 lifts it
+    int quiet = 0;  // > 0 while the class itself changes the text (it reports on its own)
+    int limit = kDefaultLimit;            // EM_LIMITTEXT, for typing and pasting only; 0 lifts it
     std::function<bool(WPARAM)> keyHook;  // setEditKeyHook
 };
 
@@ -84,8 +84,10 @@ void onTextChanged(Window *w) {
     if (!state || w->destroying) return;
     state->ansiValid = false;
     if (state->quiet > 0) return;
-    if (state->depth > 0) state->changePending = true;
-    else reportChange(w);
+    if (state->depth > 0)
+        state->changePending = true;
+    else
+        reportChange(w);
 }
 
 QWidget *makeEditWidget(Window &w, QWidget *parentWidget) {
@@ -98,16 +100,20 @@ QWidget *makeEditWidget(Window &w, QWidget *parentWidget) {
     options.border = w.style & WS_BORDER;
     options.password = !options.multiLine && (w.style & ES_PASSWORD);
     options.hideSelection = !(w.style & ES_NOHIDESEL);
-    if (w.style & ES_CENTER) options.alignment = Qt::AlignHCenter;
-    else if (w.style & ES_RIGHT) options.alignment = Qt::AlignRight;
+    if (w.style & ES_CENTER)
+        options.alignment = Qt::AlignHCenter;
+    else if (w.style & ES_RIGHT)
+        options.alignment = Qt::AlignRight;
 
     auto state = std::make_unique<EditState>();
     state->view = makeEditView(options, parentWidget);
     EditView *view = state->view.get();
     QWidget *widget = view->widget();
     widget->setFont(fontOf(w.font));
-    if (view->keepsAnsi()) view->setAnsiText(w.text);
-    else view->setText(fromAnsi(w.text.c_str()));
+    if (view->keepsAnsi())
+        view->setAnsiText(w.text);
+    else
+        view->setText(fromAnsi(w.text.c_str()));
     view->setReadOnly(w.style & ES_READONLY);
     // The view lives in the window's state, so the window outlives both callbacks.
     Window *self = &w;
@@ -186,8 +192,10 @@ LRESULT handle(Window *w, EditState *state, HWND hwnd, UINT msg, WPARAM wParam, 
         // limit. Only a single-line edit reports it, as Windows does.
         const char *text = reinterpret_cast<const char *>(lParam);
         ++state->quiet;
-        if (view->keepsAnsi()) view->setAnsiText(text ? text : "");
-        else view->setText(fromAnsi(text ? text : ""));
+        if (view->keepsAnsi())
+            view->setAnsiText(text ? text : "");
+        else
+            view->setText(fromAnsi(text ? text : ""));
         --state->quiet;
         if (!isMultiLine(w)) reportChange(w);
         return TRUE;
@@ -216,13 +224,13 @@ LRESULT handle(Window *w, EditState *state, HWND hwnd, UINT msg, WPARAM wParam, 
         auto *pending = reinterpret_cast<const MSG *>(lParam);
         bool ctrl = pending && (modifiersOf(*pending) & Qt::ControlModifier);
         if (pending && isMultiLine(w) && pending->message == WM_KEYDOWN) {
-            if (pending->wParam == VK_RETURN && ((w->style & ES_WANTRETURN) || ctrl)) code |= DLGC_WANTALLKEYS;
+            if (pending->wParam == VK_RETURN && ((w->style & ES_WANTRETURN) || ctrl))
+                code |= DLGC_WANTALLKEYS;
             if (pending->wParam == VK_TAB && ctrl) code |= DLGC_WANTTAB;
         }
         return code;
     }
-    case WM_CHAR:
-        return onChar(w, state, hwnd, msg, wParam, lParam);
+    case WM_CHAR: return onChar(w, state, hwnd, msg, wParam, lParam);
     case WM_KEYDOWN:
         if (state->keyHook) {
             auto hook = state->keyHook;  // the hook may replace itself
@@ -264,12 +272,15 @@ LRESULT handle(Window *w, EditState *state, HWND hwnd, UINT msg, WPARAM wParam, 
     }
     case EM_REPLACESEL: {
         const char *text = reinterpret_cast<const char *>(lParam);
-        if (view->keepsAnsi()) view->replaceSelectionAnsi(text ? text : "");
-        else view->replaceSelection(fromAnsi(text ? text : ""));
+        if (view->keepsAnsi())
+            view->replaceSelectionAnsi(text ? text : "");
+        else
+            view->replaceSelection(fromAnsi(text ? text : ""));
         return 0;
     }
     case EM_LIMITTEXT:
-        state->limit = wParam == 0 ? kNoLimit : static_cast<int>(std::min<WPARAM>(wParam, kNoLimit));
+        state->limit =
+            wParam == 0 ? kNoLimit : static_cast<int>(std::min<WPARAM>(wParam, kNoLimit));
         return 0;
     case EM_SETREADONLY:
         view->setReadOnly(wParam != 0);
@@ -278,9 +289,7 @@ LRESULT handle(Window *w, EditState *state, HWND hwnd, UINT msg, WPARAM wParam, 
     case WM_CUT:
         if (!view->isReadOnly()) view->cut();
         return 0;
-    case WM_COPY:
-        view->copy();
-        return 0;
+    case WM_COPY: view->copy(); return 0;
     case WM_PASTE:
         if (!view->isReadOnly()) view->paste();
         return 0;
@@ -290,8 +299,7 @@ LRESULT handle(Window *w, EditState *state, HWND hwnd, UINT msg, WPARAM wParam, 
     case WM_UNDO:
         if (!view->isReadOnly()) view->undo();
         return TRUE;
-    default:
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
+    default: return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
 }
 

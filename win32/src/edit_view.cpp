@@ -49,7 +49,8 @@ protected:
         // The standard menu names its actions only by text; the paste action's ends in its
         // shortcut. Where none is shown, Qt's own paste stays (unfiltered).
         const QString shortcut =
-            QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+            QLatin1Char('\t') +
+            QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
         for (QAction *action : menu->actions()) {
             if (action->text().endsWith(shortcut)) {
                 QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);

@@ -61,13 +61,13 @@ public:
 
 struct EditOptions {
     bool multiLine = false;
-    bool wrap = true;             // multi-line without ES_AUTOHSCROLL: wraps at the widget's width
+    bool wrap = true;  // multi-line without ES_AUTOHSCROLL: wraps at the widget's width
     bool verticalScrollBar = false;
     bool horizontalScrollBar = false;
-    bool sunken = false;          // WS_EX_CLIENTEDGE
-    bool border = false;          // WS_BORDER
+    bool sunken = false;  // WS_EX_CLIENTEDGE
+    bool border = false;  // WS_BORDER
     bool password = false;
-    bool hideSelection = true;    // no ES_NOHIDESEL: the selection is not drawn while unfocused
+    bool hideSelection = true;  // no ES_NOHIDESEL: the selection is not drawn while unfocused
     Qt::Alignment alignment = Qt::AlignLeft;
 };
 

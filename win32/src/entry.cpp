@@ -26,7 +26,8 @@ public:
     // is on (the bar has the focus) is drawn the same way, so that it can be seen.
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget) const override {
-        if (element == CE_MenuBarItem && widget && widget->hasFocus() && (option->state & State_Selected)) {
+        if (element == CE_MenuBarItem && widget && widget->hasFocus() &&
+            (option->state & State_Selected)) {
             if (auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option)) {
                 QStyleOptionMenuItem chosen = *item;
                 chosen.state |= State_Sunken;
@@ -40,7 +41,8 @@ public:
 
 }  // namespace
 
-LayerStartup::LayerStartup(int &argc, char **argv) : app(std::make_unique<QApplication>(argc, argv)) {
+LayerStartup::LayerStartup(int &argc, char **argv)
+    : app(std::make_unique<QApplication>(argc, argv)) {
     app->setQuitOnLastWindowClosed(false);
     // The names the desktop matches the windows with: the X window class, which the desktop entry's
     // StartupWMClass names, and the desktop entry itself (the application id on Wayland). Set here,

@@ -12,7 +12,8 @@ namespace {
 
 std::ptrdiff_t slackFor(std::ptrdiff_t size) { return std::max<std::ptrdiff_t>(4096, size / 8); }
 
-void appendBreaks(const char *text, std::ptrdiff_t length, std::ptrdiff_t base, std::vector<std::ptrdiff_t> &out) {
+void appendBreaks(const char *text, std::ptrdiff_t length, std::ptrdiff_t base,
+                  std::vector<std::ptrdiff_t> &out) {
     const char *end = text + length;
     for (const char *p = text; p < end;) {
         const void *hit = std::memchr(p, '\n', size_t(end - p));
@@ -125,9 +126,12 @@ void GapText::replace(std::ptrdiff_t pos, std::ptrdiff_t count, std::string_view
         gapEnd_ = capacity_;
     }
     moveGap(pos);
-    if (blanks_ > 0 && count <= kCountedEdit) blanks_ -= countBlanks(buffer_ + gapEnd_, count);
-    else if (blanks_ != 0) blanks_ = -1;  // none to take away when there were none
-    if (blanks_ >= 0) blanks_ = added <= kCountedEdit ? blanks_ + countBlanks(with.data(), added) : -1;
+    if (blanks_ > 0 && count <= kCountedEdit)
+        blanks_ -= countBlanks(buffer_ + gapEnd_, count);
+    else if (blanks_ != 0)
+        blanks_ = -1;  // none to take away when there were none
+    if (blanks_ >= 0)
+        blanks_ = added <= kCountedEdit ? blanks_ + countBlanks(with.data(), added) : -1;
     gapEnd_ += count;  // the replaced bytes join the gap
     reserveGap(added);
     if (added) std::memcpy(buffer_ + gapStart_, with.data(), size_t(added));
@@ -165,7 +169,9 @@ std::string GapText::slice(std::ptrdiff_t pos, std::ptrdiff_t count) const {
 }
 
 bool GapText::hasBlanks() const {
-    if (blanks_ < 0) blanks_ = countBlanks(buffer_, gapStart_) + countBlanks(buffer_ + gapEnd_, capacity_ - gapEnd_);
+    if (blanks_ < 0)
+        blanks_ =
+            countBlanks(buffer_, gapStart_) + countBlanks(buffer_ + gapEnd_, capacity_ - gapEnd_);
     return blanks_ > 0;
 }
 
@@ -189,7 +195,8 @@ std::ptrdiff_t GapText::findBlankForward(std::ptrdiff_t from, std::ptrdiff_t lim
     }
     if (from >= limit) return limit;
     std::ptrdiff_t gap = gapEnd_ - gapStart_;
-    if (const char *hit = firstBlank(buffer_ + from + gap, limit - from)) return hit - buffer_ - gap;
+    if (const char *hit = firstBlank(buffer_ + from + gap, limit - from))
+        return hit - buffer_ - gap;
     return limit;
 }
 
@@ -197,7 +204,8 @@ std::ptrdiff_t GapText::findBlankBackward(std::ptrdiff_t from, std::ptrdiff_t li
     std::ptrdiff_t gap = gapEnd_ - gapStart_;
     if (from > gapStart_) {
         std::ptrdiff_t stop = std::max(limit, gapStart_);
-        if (const char *hit = lastBlank(buffer_ + stop + gap, from - stop)) return hit - buffer_ - gap + 1;
+        if (const char *hit = lastBlank(buffer_ + stop + gap, from - stop))
+            return hit - buffer_ - gap + 1;
         from = stop;
     }
     if (from <= limit) return limit;

@@ -18,7 +18,9 @@ public:
     ~GapText();
 
     std::ptrdiff_t size() const { return capacity_ - (gapEnd_ - gapStart_); }
-    char at(std::ptrdiff_t pos) const { return pos < gapStart_ ? buffer_[pos] : buffer_[pos + gapEnd_ - gapStart_]; }
+    char at(std::ptrdiff_t pos) const {
+        return pos < gapStart_ ? buffer_[pos] : buffer_[pos + gapEnd_ - gapStart_];
+    }
 
     // Replaces the whole text with one copy, keeping the allocation when the text fits.
     void assign(std::string_view text);
@@ -30,7 +32,9 @@ public:
 
     // Lines are separated by the breaks; there is one line more than there are breaks.
     std::ptrdiff_t lineCount() const { return std::ptrdiff_t(breaks_.size()) + 1; }
-    std::ptrdiff_t lineStart(std::ptrdiff_t line) const { return line == 0 ? 0 : breaks_[size_t(line - 1)] + 1; }
+    std::ptrdiff_t lineStart(std::ptrdiff_t line) const {
+        return line == 0 ? 0 : breaks_[size_t(line - 1)] + 1;
+    }
     // Where the line's visible text ends: before its CR LF or LF, or at the end of the text.
     std::ptrdiff_t lineEnd(std::ptrdiff_t line) const;
     // The line holding `pos` (a position on a break belongs to the line the break ends). O(log lines).
@@ -57,7 +61,7 @@ private:
     std::ptrdiff_t gapStart_ = 0;
     std::ptrdiff_t gapEnd_ = 0;
     std::vector<std::ptrdiff_t> breaks_;  // positions of the LF bytes, ascending
-    mutable std::ptrdiff_t blanks_ = 0;    // spaces and tabs; -1 while not counted
+    mutable std::ptrdiff_t blanks_ = 0;   // spaces and tabs; -1 while not counted
 };
 
 }  // namespace w32

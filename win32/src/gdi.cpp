@@ -23,9 +23,9 @@ HandleTable<FontRecord> &fonts() {
     return table;
 }
 
-constexpr int kScreenDpi = 96;       // LOGPIXELSY of the display the program was written for
+constexpr int kScreenDpi = 96;         // LOGPIXELSY of the display the program was written for
 constexpr int kDefaultPixelSize = 11;  // 8 points at 96 DPI, the size of the default GUI font
-constexpr int kMaxPixelSize = 1000;  // beyond any sensible request; keeps Qt's sizes in range
+constexpr int kMaxPixelSize = 1000;    // beyond any sensible request; keeps Qt's sizes in range
 
 // The faces the program and its templates name, mapped to the closest fonts installed with the
 // layer: the Liberation fonts share Courier New's and Arial's metrics, and DejaVu Sans, of the same
@@ -48,8 +48,7 @@ QString familyFor(const QString &face) {
         {"Times New Roman", "Liberation Serif"},
     };
     const QString trimmed = face.trimmed();
-    if (trimmed.isEmpty())
-        return QStringLiteral("DejaVu Sans");
+    if (trimmed.isEmpty()) return QStringLiteral("DejaVu Sans");
     for (const Mapping &m : kMappings)
         if (trimmed.compare(QLatin1String(m.windowsFace), Qt::CaseInsensitive) == 0)
             return QLatin1String(m.family);
@@ -64,15 +63,15 @@ int pixelSizeForCellHeight(QFont font, int cellHeight) {
     int best = 1;
     for (int pixels = 1; pixels <= cellHeight; ++pixels) {
         font.setPixelSize(pixels);
-        if (QFontMetrics(font).height() > cellHeight)
-            break;
+        if (QFontMetrics(font).height() > cellHeight) break;
         best = pixels;
     }
     return best;
 }
 
 QFont fontFor(const LOGFONTA &lf) {
-    const QString face = fromAnsi(lf.lfFaceName, static_cast<qsizetype>(strnlen(lf.lfFaceName, LF_FACESIZE)));
+    const QString face =
+        fromAnsi(lf.lfFaceName, static_cast<qsizetype>(strnlen(lf.lfFaceName, LF_FACESIZE)));
     QFont font(familyFor(face));
     // FW_DONTCARE (0) is the normal weight; Qt 6 uses the same 1..1000 scale as LOGFONT.
     const LONG weight = lf.lfWeight == 0 ? FW_NORMAL : std::clamp<LONG>(lf.lfWeight, 1, 1000);
@@ -84,7 +83,8 @@ QFont fontFor(const LOGFONTA &lf) {
     // (all its text is Windows-1252).
     const long long height = lf.lfHeight;
     if (height > 0)
-        font.setPixelSize(pixelSizeForCellHeight(font, static_cast<int>(std::min<long long>(height, kMaxPixelSize))));
+        font.setPixelSize(pixelSizeForCellHeight(
+            font, static_cast<int>(std::min<long long>(height, kMaxPixelSize))));
     else if (height < 0)
         font.setPixelSize(static_cast<int>(std::min<long long>(-height, kMaxPixelSize)));
     else
@@ -95,8 +95,7 @@ QFont fontFor(const LOGFONTA &lf) {
 }  // namespace
 
 QFont fontOf(HFONT font) {
-    if (const FontRecord *r = font ? fonts().find(font) : nullptr)
-        return r->font;
+    if (const FontRecord *r = font ? fonts().find(font) : nullptr) return r->font;
     // The default GUI font: 8-point sans serif at 96 DPI.
     QFont fallback(QStringLiteral("DejaVu Sans"));
     fallback.setPixelSize(kDefaultPixelSize);
@@ -142,6 +141,4 @@ HFONT WINAPI CreateFontIndirectA(const LOGFONTA *logFont) {
 
 // Fonts are the only GDI objects the program creates; anything else (a colour-index brush, a stale or
 // foreign handle) is not a deletable object here, and DeleteObject fails as Windows does for it.
-BOOL WINAPI DeleteObject(HGDIOBJ object) {
-    return object && fonts().remove(object) ? TRUE : FALSE;
-}
+BOOL WINAPI DeleteObject(HGDIOBJ object) { return object && fonts().remove(object) ? TRUE : FALSE; }

@@ -37,8 +37,7 @@ public:
 
     template <typename Fn>
     void forEach(Fn &&fn) const {
-        for (const auto &[value, record] : records_)
-            fn(*record);
+        for (const auto &[value, record] : records_) fn(*record);
     }
 
     int size() const { return static_cast<int>(records_.size()); }

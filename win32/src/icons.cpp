@@ -18,11 +18,12 @@
 namespace w32 {
 
 struct IconRecord {
-    std::vector<QImage> images;  // every image of the group, plus the requested size when it was missing
-    QSize size;                  // the size Windows gives the handle (what LoadIconA or LoadImageA asked)
-    std::string shareKey;        // non-empty for a shared icon: its key in the share cache
-    int shareCount = 0;          // loads of a shared icon not yet matched by DestroyIcon
-    bool system = false;         // a stock icon or cursor, owned by the system and never freed
+    std::vector<QImage>
+        images;            // every image of the group, plus the requested size when it was missing
+    QSize size;            // the size Windows gives the handle (what LoadIconA or LoadImageA asked)
+    std::string shareKey;  // non-empty for a shared icon: its key in the share cache
+    int shareCount = 0;    // loads of a shared icon not yet matched by DestroyIcon
+    bool system = false;   // a stock icon or cursor, owned by the system and never freed
     bool cursor = false;
     Qt::CursorShape shape = Qt::ArrowCursor;  // cursors only
 };
@@ -36,7 +37,7 @@ struct ImageListRecord {
 namespace {
 
 constexpr DWORD kErrorInvalidCursorHandle = 1402;  // what Windows reports for a bad icon handle
-constexpr int kLargeIconSize = 32;   // SM_CXICON at 96 DPI
+constexpr int kLargeIconSize = 32;                 // SM_CXICON at 96 DPI
 
 HandleTable<IconRecord> &icons() {
     static HandleTable<IconRecord> table(0x1C0);
@@ -56,7 +57,9 @@ std::map<std::string, HICON> &shareCache() {
 
 // ---- Decoding ----------------------------------------------------------------------------------------
 
-uint32_t readLE(const QByteArray &d, qsizetype pos, int bytes) { return ByteReader(d).valueAt(pos, bytes); }
+uint32_t readLE(const QByteArray &d, qsizetype pos, int bytes) {
+    return ByteReader(d).valueAt(pos, bytes);
+}
 
 // One RT_ICON image: a PNG stream, or a DIB (BITMAPINFOHEADER or BITMAPCOREHEADER, colour table,
 // XOR pixels and AND mask, rows bottom-up and padded to 32 bits, height doubled). Null when the data
@@ -67,20 +70,19 @@ QImage decodeIconImage(const QByteArray &d) {
         QImage png = QImage::fromData(d, "PNG");
         return png.isNull() ? QImage() : png.convertToFormat(QImage::Format_ARGB32);
     }
-    if (d.size() < 12)
-        return {};
+    if (d.size() < 12) return {};
     const uint32_t headerSize = readLE(d, 0, 4);
     const bool core = headerSize == 12;
-    if (!core && (headerSize < 40 || headerSize > static_cast<uint32_t>(d.size())))
-        return {};
-    const int32_t width = core ? static_cast<int32_t>(readLE(d, 4, 2)) : static_cast<int32_t>(readLE(d, 4, 4));
-    const int32_t fullHeight = core ? static_cast<int32_t>(readLE(d, 6, 2)) : static_cast<int32_t>(readLE(d, 8, 4));
+    if (!core && (headerSize < 40 || headerSize > static_cast<uint32_t>(d.size()))) return {};
+    const int32_t width =
+        core ? static_cast<int32_t>(readLE(d, 4, 2)) : static_cast<int32_t>(readLE(d, 4, 4));
+    const int32_t fullHeight =
+        core ? static_cast<int32_t>(readLE(d, 6, 2)) : static_cast<int32_t>(readLE(d, 8, 4));
     const int bitCount = static_cast<int>(core ? readLE(d, 10, 2) : readLE(d, 14, 2));
     const uint32_t compression = core ? 0 : readLE(d, 16, 4);
     const uint32_t colorsUsed = core ? 0 : readLE(d, 32, 4);
     const int height = fullHeight / 2;
-    if (width <= 0 || width > 256 || height <= 0 || height > 256 || compression != 0)
-        return {};
+    if (width <= 0 || width > 256 || height <= 0 || height > 256 || compression != 0) return {};
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32)
         return {};
 
@@ -90,10 +92,10 @@ QImage decodeIconImage(const QByteArray &d) {
         const uint32_t maxColors = 1u << bitCount;
         const uint32_t count = colorsUsed == 0 ? maxColors : std::min(colorsUsed, maxColors);
         const int entrySize = core ? 3 : 4;
-        if (pos + qsizetype(count) * entrySize > d.size())
-            return {};
+        if (pos + qsizetype(count) * entrySize > d.size()) return {};
         for (uint32_t i = 0; i < count; ++i, pos += entrySize)
-            palette.push_back(qRgb(static_cast<unsigned char>(d[pos + 2]), static_cast<unsigned char>(d[pos + 1]),
+            palette.push_back(qRgb(static_cast<unsigned char>(d[pos + 2]),
+                                   static_cast<unsigned char>(d[pos + 1]),
                                    static_cast<unsigned char>(d[pos])));
         palette.resize(maxColors, qRgb(0, 0, 0));
     }
@@ -103,8 +105,7 @@ QImage decodeIconImage(const QByteArray &d) {
     const qsizetype maskPos = xorPos + xorStride * height;
     // A 32-bit image carries its alpha; some writers leave out the mask after it.
     const bool hasMask = maskPos + maskStride * height <= d.size();
-    if (maskPos > d.size() || (!hasMask && bitCount != 32))
-        return {};
+    if (maskPos > d.size() || (!hasMask && bitCount != 32)) return {};
 
     QImage image(width, height, QImage::Format_ARGB32);
     bool anyAlpha = false;
@@ -142,7 +143,8 @@ QImage decodeIconImage(const QByteArray &d) {
             const qsizetype row = maskPos + maskStride * (height - 1 - y);
             auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
             for (int x = 0; x < width; ++x) {
-                const bool transparent = (static_cast<unsigned char>(d[row + x / 8]) >> (7 - x % 8)) & 1;
+                const bool transparent =
+                    (static_cast<unsigned char>(d[row + x / 8]) >> (7 - x % 8)) & 1;
                 out[x] = transparent ? qRgba(0, 0, 0, 0) : (out[x] | 0xFF000000u);
             }
         }
@@ -158,8 +160,7 @@ struct GroupImage {
 // The images of an icon group, in directory order; empty (last error set) when the group is missing.
 std::vector<GroupImage> loadGroup(HINSTANCE instance, LPCSTR name) {
     const auto group = findResource(instance, RT_GROUP_ICON, name);
-    if (!group)
-        return {};
+    if (!group) return {};
     std::vector<GroupImage> images;
     const QByteArray &g = *group;
     if (g.size() >= 6 && readLE(g, 2, 2) == 1) {
@@ -169,15 +170,12 @@ std::vector<GroupImage> loadGroup(HINSTANCE instance, LPCSTR name) {
             const int bitCount = static_cast<int>(readLE(g, e + 6, 2));
             const int id = static_cast<int>(readLE(g, e + 12, 2));
             const auto data = findResource(instance, RT_ICON, MAKEINTRESOURCEA(id));
-            if (!data)
-                continue;
+            if (!data) continue;
             QImage image = decodeIconImage(*data);
-            if (!image.isNull())
-                images.push_back({image, bitCount});
+            if (!image.isNull()) images.push_back({image, bitCount});
         }
     }
-    if (images.empty())
-        SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+    if (images.empty()) SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
     return images;
 }
 
@@ -186,20 +184,20 @@ std::vector<GroupImage> loadGroup(HINSTANCE instance, LPCSTR name) {
 const GroupImage *bestMatch(const std::vector<GroupImage> &images, QSize want) {
     const GroupImage *best = nullptr;
     auto score = [&](const GroupImage &gi) {
-        const int dist = std::abs(gi.image.width() - want.width()) + std::abs(gi.image.height() - want.height());
+        const int dist =
+            std::abs(gi.image.width() - want.width()) + std::abs(gi.image.height() - want.height());
         const bool smaller = gi.image.width() < want.width() || gi.image.height() < want.height();
         return std::make_tuple(dist, smaller, -gi.bitCount);
     };
     for (const GroupImage &gi : images)
-        if (!best || score(gi) < score(*best))
-            best = &gi;
+        if (!best || score(gi) < score(*best)) best = &gi;
     return best;
 }
 
 QImage scaledTo(const QImage &image, QSize size) {
-    if (image.size() == size)
-        return image;
-    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
+    if (image.size() == size) return image;
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_ARGB32);
 }
 
 // "#n", appended to rather than inserted before: "#" + ... trips GCC 12's -Wrestrict at -O3.
@@ -211,8 +209,7 @@ std::string ordinalKey(unsigned long ordinal) {
 
 std::string nameKeyOf(LPCSTR name) {
     ResourceName parsed = parseResourceName(name);
-    if (parsed.isOrdinal)
-        return ordinalKey(static_cast<unsigned long>(parsed.ordinal));
+    if (parsed.isOrdinal) return ordinalKey(static_cast<unsigned long>(parsed.ordinal));
     return toAnsi(fromAnsi(name).toUpper());
 }
 
@@ -221,36 +218,34 @@ IconRecord *iconRecord(HICON icon);
 // A resource icon group as an HICON of the given size; shared handles come from the cache.
 HICON loadResourceIcon(HINSTANCE instance, LPCSTR name, QSize want, bool defaultSize, bool shared) {
     const std::vector<GroupImage> images = loadGroup(instance, name);
-    if (images.empty())
-        return nullptr;
+    if (images.empty()) return nullptr;
     // A zero dimension is the system size with LR_DEFAULTSIZE, else the first image's own.
-    const QSize natural = defaultSize ? QSize(kLargeIconSize, kLargeIconSize) : images.front().image.size();
-    want = QSize(want.width() > 0 ? want.width() : natural.width(), want.height() > 0 ? want.height() : natural.height());
+    const QSize natural =
+        defaultSize ? QSize(kLargeIconSize, kLargeIconSize) : images.front().image.size();
+    want = QSize(want.width() > 0 ? want.width() : natural.width(),
+                 want.height() > 0 ? want.height() : natural.height());
     const std::string key = "icon:" + nameKeyOf(name) + ":" + std::to_string(want.width()) + "x" +
                             std::to_string(want.height());
     if (shared) {
         const auto it = shareCache().find(key);
         if (it != shareCache().end()) {
-            if (IconRecord *existing = iconRecord(it->second))
-                ++existing->shareCount;
+            if (IconRecord *existing = iconRecord(it->second)) ++existing->shareCount;
             return it->second;
         }
     }
     auto record = std::make_unique<IconRecord>();
-    for (const GroupImage &gi : images)
-        record->images.push_back(gi.image);
-    const bool haveSize = std::any_of(images.begin(), images.end(),
-                                      [&](const GroupImage &gi) { return gi.image.size() == want; });
-    if (!haveSize)
-        record->images.push_back(scaledTo(bestMatch(images, want)->image, want));
+    for (const GroupImage &gi : images) record->images.push_back(gi.image);
+    const bool haveSize = std::any_of(images.begin(), images.end(), [&](const GroupImage &gi) {
+        return gi.image.size() == want;
+    });
+    if (!haveSize) record->images.push_back(scaledTo(bestMatch(images, want)->image, want));
     record->size = want;
     if (shared) {
         record->shareKey = key;
         record->shareCount = 1;
     }
     const HICON handle = icons().add<HICON>(std::move(record));
-    if (shared)
-        shareCache()[key] = handle;
+    if (shared) shareCache()[key] = handle;
     return handle;
 }
 
@@ -278,8 +273,7 @@ QImage stockImage(int id) {
 // IDI_APPLICATION (32512) to IDI_SHIELD (32518), shared and permanent.
 HICON stockIcon(int id) {
     const std::string key = "stock:" + std::to_string(id);
-    if (const auto it = shareCache().find(key); it != shareCache().end())
-        return it->second;
+    if (const auto it = shareCache().find(key); it != shareCache().end()) return it->second;
     auto record = std::make_unique<IconRecord>();
     record->images.push_back(stockImage(id));
     record->size = QSize(kLargeIconSize, kLargeIconSize);
@@ -292,19 +286,19 @@ HICON stockIcon(int id) {
 
 std::optional<Qt::CursorShape> stockCursorShape(int id) {
     switch (id) {
-    case 32512: return Qt::ArrowCursor;       // IDC_ARROW
-    case 32513: return Qt::IBeamCursor;       // IDC_IBEAM
-    case 32514: return Qt::WaitCursor;        // IDC_WAIT
-    case 32515: return Qt::CrossCursor;       // IDC_CROSS
-    case 32516: return Qt::UpArrowCursor;     // IDC_UPARROW
-    case 32642: return Qt::SizeFDiagCursor;   // IDC_SIZENWSE
-    case 32643: return Qt::SizeBDiagCursor;   // IDC_SIZENESW
-    case 32644: return Qt::SizeHorCursor;     // IDC_SIZEWE
-    case 32645: return Qt::SizeVerCursor;     // IDC_SIZENS
-    case 32646: return Qt::SizeAllCursor;     // IDC_SIZEALL
-    case 32648: return Qt::ForbiddenCursor;   // IDC_NO
+    case 32512: return Qt::ArrowCursor;         // IDC_ARROW
+    case 32513: return Qt::IBeamCursor;         // IDC_IBEAM
+    case 32514: return Qt::WaitCursor;          // IDC_WAIT
+    case 32515: return Qt::CrossCursor;         // IDC_CROSS
+    case 32516: return Qt::UpArrowCursor;       // IDC_UPARROW
+    case 32642: return Qt::SizeFDiagCursor;     // IDC_SIZENWSE
+    case 32643: return Qt::SizeBDiagCursor;     // IDC_SIZENESW
+    case 32644: return Qt::SizeHorCursor;       // IDC_SIZEWE
+    case 32645: return Qt::SizeVerCursor;       // IDC_SIZENS
+    case 32646: return Qt::SizeAllCursor;       // IDC_SIZEALL
+    case 32648: return Qt::ForbiddenCursor;     // IDC_NO
     case 32649: return Qt::PointingHandCursor;  // IDC_HAND
-    case 32650: return Qt::BusyCursor;        // IDC_APPSTARTING
+    case 32650: return Qt::BusyCursor;          // IDC_APPSTARTING
     default: return std::nullopt;
     }
 }
@@ -316,8 +310,7 @@ HCURSOR stockCursor(int id) {
         return nullptr;
     }
     const std::string key = "cursor:" + std::to_string(id);
-    if (const auto it = shareCache().find(key); it != shareCache().end())
-        return it->second;
+    if (const auto it = shareCache().find(key); it != shareCache().end()) return it->second;
     auto record = std::make_unique<IconRecord>();
     record->size = QSize(kLargeIconSize, kLargeIconSize);
     record->shareKey = key;
@@ -335,12 +328,12 @@ IconRecord *iconRecord(HICON icon) { return icon ? icons().find(icon) : nullptr;
 QImage imageForSize(const IconRecord &r, QSize size) {
     const QImage *best = nullptr;
     for (const QImage &image : r.images) {
-        if (image.size() == size)
-            return image;
+        if (image.size() == size) return image;
         const auto dist = [&](const QImage &i) {
             return std::abs(i.width() - size.width()) + std::abs(i.height() - size.height());
         };
-        if (!best || dist(image) < dist(*best) || (dist(image) == dist(*best) && image.width() > best->width()))
+        if (!best || dist(image) < dist(*best) ||
+            (dist(image) == dist(*best) && image.width() > best->width()))
             best = &image;
     }
     return best ? scaledTo(*best, size) : QImage();
@@ -350,18 +343,15 @@ QImage imageForSize(const IconRecord &r, QSize size) {
 
 QIcon iconOf(HICON icon) {
     const IconRecord *r = iconRecord(icon);
-    if (!r || !qGuiApp)
-        return {};
+    if (!r || !qGuiApp) return {};
     QIcon result;
-    for (const QImage &image : r->images)
-        result.addPixmap(QPixmap::fromImage(image));
+    for (const QImage &image : r->images) result.addPixmap(QPixmap::fromImage(image));
     return result;
 }
 
 QImage iconImage(HICON icon, int size) {
     const IconRecord *r = iconRecord(icon);
-    if (!r || size <= 0)
-        return {};
+    if (!r || size <= 0) return {};
     return imageForSize(*r, QSize(size, size));
 }
 
@@ -383,8 +373,7 @@ int liveIconCount() {
 
 QImage imageListImage(HIMAGELIST list, int index) {
     const ImageListRecord *r = list ? imageLists().find(list) : nullptr;
-    if (!r || index < 0 || index >= static_cast<int>(r->images.size()))
-        return {};
+    if (!r || index < 0 || index >= static_cast<int>(r->images.size())) return {};
     return r->images[static_cast<size_t>(index)];
 }
 
@@ -414,8 +403,7 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
         return stockCursor(static_cast<int>(reinterpret_cast<uintptr_t>(name)));
     }
     // The program has no cursor resources; the lookup sets the error Windows would report.
-    if (findResource(instance, RT_GROUP_CURSOR, name))
-        SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+    if (findResource(instance, RT_GROUP_CURSOR, name)) SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
     return nullptr;
 }
 
@@ -427,20 +415,15 @@ HANDLE WINAPI LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int
     }
     switch (type) {
     case IMAGE_ICON:
-        if (!instance)
-            return LoadIconA(nullptr, name);
+        if (!instance) return LoadIconA(nullptr, name);
         return loadResourceIcon(instance, name, QSize(cx, cy), (flags & LR_DEFAULTSIZE) != 0,
                                 (flags & LR_SHARED) != 0);
-    case IMAGE_CURSOR:
-        return LoadCursorA(instance, name);
+    case IMAGE_CURSOR: return LoadCursorA(instance, name);
     case IMAGE_BITMAP:
         // Bitmaps are not supported; without such resources the lookup reports the missing type.
-        if (findResource(instance, RT_BITMAP, name))
-            SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+        if (findResource(instance, RT_BITMAP, name)) SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
         return nullptr;
-    default:
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
+    default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
     }
 }
 
@@ -454,11 +437,9 @@ BOOL WINAPI DestroyIcon(HICON icon) {
         SetLastError(kErrorInvalidCursorHandle);
         return FALSE;
     }
-    if (r->system)
-        return TRUE;
+    if (r->system) return TRUE;
     if (!r->shareKey.empty()) {
-        if (--r->shareCount > 0)
-            return TRUE;
+        if (--r->shareCount > 0) return TRUE;
         shareCache().erase(r->shareKey);
     }
     icons().remove(icon);
@@ -467,7 +448,8 @@ BOOL WINAPI DestroyIcon(HICON icon) {
 
 HIMAGELIST WINAPI ImageList_Create(int cx, int cy, UINT flags, int initial, int grow) {
     (void)initial;
-    (void)grow;  // the list grows as needed; the initial room and growth step only tune Windows' memory
+    (void)
+        grow;  // the list grows as needed; the initial room and growth step only tune Windows' memory
     if (cx <= 0 || cy <= 0 || cx > 4096 || cy > 4096) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -486,8 +468,7 @@ int WINAPI ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon) {
     if (!r || !ir || ir->cursor || index < -1 || index >= static_cast<int>(r->images.size()))
         return -1;
     QImage image = imageForSize(*ir, r->size);
-    if (image.isNull())
-        return -1;
+    if (image.isNull()) return -1;
     if (index == -1) {
         r->images.push_back(image);
         return static_cast<int>(r->images.size()) - 1;
@@ -496,7 +477,9 @@ int WINAPI ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon) {
     return index;
 }
 
-BOOL WINAPI ImageList_Destroy(HIMAGELIST list) { return list && imageLists().remove(list) ? TRUE : FALSE; }
+BOOL WINAPI ImageList_Destroy(HIMAGELIST list) {
+    return list && imageLists().remove(list) ? TRUE : FALSE;
+}
 
 int WINAPI ImageList_GetImageCount(HIMAGELIST list) {
     const ImageListRecord *r = list ? imageLists().find(list) : nullptr;

@@ -10,10 +10,10 @@
 
 namespace w32 {
 
-struct IconRecord;   // behind HICON
+struct IconRecord;  // behind HICON
 QIcon iconOf(HICON icon);
 QImage iconImage(HICON icon, int size);
-struct ImageListRecord;   // behind HIMAGELIST
+struct ImageListRecord;  // behind HIMAGELIST
 QImage imageListImage(HIMAGELIST list, int index);
 // The size an icon handle stands for (32 x 32 from LoadIconA, the asked size from LoadImageA); empty
 // for a bad handle.

@@ -21,7 +21,8 @@ namespace {
 
 int replayDepth = 0;
 int overridesToQt = 0;  // ShortcutOverridesToQt scopes open
-int handlerDepth = 0;  // dispatches and replays on the stack; unlike replayDepth never reset by a loop
+int handlerDepth =
+    0;  // dispatches and replays on the stack; unlike replayDepth never reset by a loop
 MSG dispatching{};
 std::vector<Window *> modals;
 
@@ -63,7 +64,8 @@ WPARAM virtualKey(int key) {
 // Keys with Alt down, Alt itself and F10 are system keys: they reach the window as WM_SYSKEYDOWN,
 // which no control types from; the menu bar and the dialog manager's mnemonics use them.
 bool isSystemKey(const QKeyEvent *key, WPARAM vk) {
-    return (key->modifiers() & Qt::AltModifier) || vk == VK_MENU || (vk == VK_F10 && !(key->modifiers() & Qt::ControlModifier));
+    return (key->modifiers() & Qt::AltModifier) || vk == VK_MENU ||
+           (vk == VK_F10 && !(key->modifiers() & Qt::ControlModifier));
 }
 
 bool isInMenuBar(const Window *w, const QObject *object) {
@@ -130,10 +132,8 @@ protected:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
         case QEvent::ContextMenu:
-        case QEvent::InputMethod:
-            return queueInput(object, event);
-        default:
-            return false;
+        case QEvent::InputMethod: return queueInput(object, event);
+        default: return false;
         }
     }
 
@@ -153,8 +153,7 @@ private:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseButtonRelease:
             return static_cast<const QMouseEvent *>(event)->button() == Qt::RightButton;
-        default:
-            return false;
+        default: return false;
         }
     }
 
@@ -215,9 +214,7 @@ private:
             msg.lParam = MAKELPARAM(menu->globalPos().x(), menu->globalPos().y());
             break;
         }
-        case QEvent::InputMethod:
-            msg.message = WM_IME_CHAR;
-            break;
+        case QEvent::InputMethod: msg.message = WM_IME_CHAR; break;
         default: {
             auto *mouse = static_cast<QMouseEvent *>(event);
             bool nonClient = isInMenuBar(w, object);
@@ -237,8 +234,10 @@ private:
 }  // namespace
 
 bool isInputMessage(UINT msg) {
-    return (msg >= WM_KEYDOWN && msg <= WM_SYSCHAR) || (msg >= WM_MOUSEMOVE && msg <= WM_MOUSEWHEEL) ||
-           (msg >= WM_NCMOUSEMOVE && msg <= WM_NCLBUTTONDBLCLK) || msg == WM_CONTEXTMENU || msg == WM_IME_CHAR;
+    return (msg >= WM_KEYDOWN && msg <= WM_SYSCHAR) ||
+           (msg >= WM_MOUSEMOVE && msg <= WM_MOUSEWHEEL) ||
+           (msg >= WM_NCMOUSEMOVE && msg <= WM_NCLBUTTONDBLCLK) || msg == WM_CONTEXTMENU ||
+           msg == WM_IME_CHAR;
 }
 
 bool isKeyboardMessage(UINT msg) {
@@ -339,11 +338,8 @@ void noteInputForMenu(const MSG &msg) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
-    case WM_NCLBUTTONDOWN:
-        altAlone = false;
-        break;
-    default:
-        break;
+    case WM_NCLBUTTONDOWN: altAlone = false; break;
+    default: break;
     }
 }
 

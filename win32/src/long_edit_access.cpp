@@ -16,11 +16,14 @@ class LongEditAccessible : public QAccessibleWidget,
                            public QAccessibleTextInterface,
                            public QAccessibleEditableTextInterface {
 public:
-    explicit LongEditAccessible(QWidget *widget) : QAccessibleWidget(widget, QAccessible::EditableText) {}
+    explicit LongEditAccessible(QWidget *widget)
+        : QAccessibleWidget(widget, QAccessible::EditableText) {}
 
     void *interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface *>(this);
-        if (type == QAccessible::EditableTextInterface) return static_cast<QAccessibleEditableTextInterface *>(this);
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface *>(this);
         return QAccessibleWidget::interface_cast(type);
     }
 
@@ -35,7 +38,8 @@ public:
     }
 
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name && !widget()->accessibleName().isEmpty()) return widget()->accessibleName();
+        if (t == QAccessible::Name && !widget()->accessibleName().isEmpty())
+            return widget()->accessibleName();
         if (t == QAccessible::Value) return text(0, characterCount());
         return QAccessibleWidget::text(t);
     }
@@ -64,7 +68,9 @@ public:
         if (index == 0) edit()->select(clamp(start), clamp(end));
     }
     int cursorPosition() const override { return int(edit()->caret()); }
-    void setCursorPosition(int position) override { edit()->select(clamp(position), clamp(position)); }
+    void setCursorPosition(int position) override {
+        edit()->select(clamp(position), clamp(position));
+    }
     QString text(int start, int end) const override {
         start = clamp(start);
         end = std::max(start, clamp(end));

@@ -17,9 +17,12 @@ class LongView : public EditView {
 public:
     LongView(const EditOptions &options, QWidget *parent)
         : edit_(new LongEdit(options.wrap, options.verticalScrollBar, parent)) {
-        if (options.sunken) edit_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        else if (options.border) edit_->setFrameStyle(QFrame::Box | QFrame::Plain);
-        else edit_->setFrameStyle(QFrame::NoFrame);
+        if (options.sunken)
+            edit_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        else if (options.border)
+            edit_->setFrameStyle(QFrame::Box | QFrame::Plain);
+        else
+            edit_->setFrameStyle(QFrame::NoFrame);
         edit_->hideSelection = options.hideSelection;
         edit_->changed = [this] {
             if (onChanged) onChanged();
@@ -47,7 +50,10 @@ public:
         return fromAnsi(bytes.data(), qsizetype(bytes.size()));
     }
     void setText(const QString &text) override { edit_->setContent(toAnsi(text)); }
-    int length() const override { return int(std::min<std::ptrdiff_t>(edit_->content().size(), std::numeric_limits<int>::max())); }
+    int length() const override {
+        return int(
+            std::min<std::ptrdiff_t>(edit_->content().size(), std::numeric_limits<int>::max()));
+    }
 
     void selection(int &start, int &end) const override {
         start = int(edit_->selectionStart());

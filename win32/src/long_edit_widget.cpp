@@ -30,10 +30,10 @@ void installLongEditAccessibility();  // long_edit_access.cpp
 
 namespace {
 
-constexpr int kMargin = 2;                                   // between the frame and the text, px
+constexpr int kMargin = 2;  // between the frame and the text, px
 constexpr std::ptrdiff_t kUnwrappedColumns = std::ptrdiff_t(1) << 40;
-constexpr size_t kSmallEdit = 4096;                          // edits told to a screen reader in full
-constexpr size_t kTrimAfter = 256 * 1024;                    // give freed blocks back after this
+constexpr size_t kSmallEdit = 4096;        // edits told to a screen reader in full
+constexpr size_t kTrimAfter = 256 * 1024;  // give freed blocks back after this
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -77,7 +77,9 @@ class PrimaryMime : public QMimeData {
 public:
     explicit PrimaryMime(LongEdit *edit) : edit_(edit) {}
     QStringList formats() const override { return {QStringLiteral("text/plain")}; }
-    bool hasFormat(const QString &mime) const override { return mime == QLatin1String("text/plain"); }
+    bool hasFormat(const QString &mime) const override {
+        return mime == QLatin1String("text/plain");
+    }
 
 protected:
     QVariant retrieveData(const QString &mime, QMetaType type) const override {
@@ -94,7 +96,8 @@ private:
 
 }  // namespace
 
-LongEdit::LongEdit(bool wrap, bool withScrollBar, QWidget *parent) : QAbstractScrollArea(parent), wrap_(wrap) {
+LongEdit::LongEdit(bool wrap, bool withScrollBar, QWidget *parent)
+    : QAbstractScrollArea(parent), wrap_(wrap) {
     installLongEditAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -127,8 +130,9 @@ void LongEdit::setContent(std::string_view ansi) {
     verticalScrollBar()->setValue(0);
     viewport()->update();
     if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent event(this, 0, small ? fromAnsi(old.data(), qsizetype(old.size())) : QString(),
-                                         small ? fromAnsi(ansi.data(), qsizetype(ansi.size())) : QString());
+        QAccessibleTextUpdateEvent event(
+            this, 0, small ? fromAnsi(old.data(), qsizetype(old.size())) : QString(),
+            small ? fromAnsi(ansi.data(), qsizetype(ansi.size())) : QString());
         QAccessible::updateAccessibility(&event);
     }
     if (changed) changed();
@@ -160,10 +164,12 @@ void LongEdit::replaceSelection(std::string_view ansi) {
     // The edit class types the characters it changes (ES_UPPERCASE, Ctrl+Enter) through here: one
     // character or a line break joins a run of typing, as a typed key does.
     bool typed = ansi.size() == 1 || ansi == "\r\n";
-    edit(selectionStart(), selectionEnd() - selectionStart(), ansi, typed ? EditKind::Typing : EditKind::Other);
+    edit(selectionStart(), selectionEnd() - selectionStart(), ansi,
+         typed ? EditKind::Typing : EditKind::Other);
 }
 
-void LongEdit::record(std::ptrdiff_t pos, std::ptrdiff_t count, std::string_view with, EditKind kind) {
+void LongEdit::record(std::ptrdiff_t pos, std::ptrdiff_t count, std::string_view with,
+                      EditKind kind) {
     auto added = std::ptrdiff_t(with.size());
     UndoStep &u = undo_;
     if (u.valid && kind == u.kind) {
@@ -185,11 +191,13 @@ void LongEdit::record(std::ptrdiff_t pos, std::ptrdiff_t count, std::string_view
     u = UndoStep{true, pos, text_.slice(pos, count), added, kind};
 }
 
-void LongEdit::edit(std::ptrdiff_t pos, std::ptrdiff_t count, std::string_view with, EditKind kind) {
+void LongEdit::edit(std::ptrdiff_t pos, std::ptrdiff_t count, std::string_view with,
+                    EditKind kind) {
     if (count == 0 && with.empty()) return;
     record(pos, count, with, kind);
     bool small = size_t(count) + with.size() <= kSmallEdit;
-    std::string removed = small && QAccessible::isActive() ? text_.slice(pos, count) : std::string();
+    std::string removed =
+        small && QAccessible::isActive() ? text_.slice(pos, count) : std::string();
     std::ptrdiff_t line = text_.lineOf(pos);
     text_.replace(pos, count, with);
     layout_.invalidateFrom(line);
@@ -200,22 +208,26 @@ void LongEdit::edit(std::ptrdiff_t pos, std::ptrdiff_t count, std::string_view w
     ensureCaretVisible();
     restartBlink();
     viewport()->update();
-    notifyAccessibility(pos, small ? count : -1, small ? std::string_view(removed) : std::string_view());
+    notifyAccessibility(pos, small ? count : -1,
+                        small ? std::string_view(removed) : std::string_view());
     if (QAccessible::isActive() && small && !with.empty()) {
-        QAccessibleTextInsertEvent event(this, int(pos), fromAnsi(with.data(), qsizetype(with.size())));
+        QAccessibleTextInsertEvent event(this, int(pos),
+                                         fromAnsi(with.data(), qsizetype(with.size())));
         QAccessible::updateAccessibility(&event);
     }
     if (changed) changed();
 }
 
-void LongEdit::notifyAccessibility(std::ptrdiff_t pos, std::ptrdiff_t removed, std::string_view removedText) {
+void LongEdit::notifyAccessibility(std::ptrdiff_t pos, std::ptrdiff_t removed,
+                                   std::string_view removedText) {
     if (!QAccessible::isActive()) return;
     if (removed < 0) {
         // A large edit is announced without its text: a screen reader reads what it needs.
         QAccessibleTextUpdateEvent event(this, int(pos), QString(), QString());
         QAccessible::updateAccessibility(&event);
     } else if (removed > 0) {
-        QAccessibleTextRemoveEvent event(this, int(pos), fromAnsi(removedText.data(), qsizetype(removedText.size())));
+        QAccessibleTextRemoveEvent event(
+            this, int(pos), fromAnsi(removedText.data(), qsizetype(removedText.size())));
         QAccessible::updateAccessibility(&event);
     }
 }
@@ -239,7 +251,8 @@ void LongEdit::undo() {
     // Undo puts back what the step removed; the step that undoes it is the next Undo (a redo).
     std::string current = text_.slice(step.pos, step.inserted);
     edit(step.pos, step.inserted, step.removed, EditKind::Other);
-    undo_ = UndoStep{true, step.pos, std::move(current), std::ptrdiff_t(step.removed.size()), EditKind::Other};
+    undo_ = UndoStep{true, step.pos, std::move(current), std::ptrdiff_t(step.removed.size()),
+                     EditKind::Other};
     anchor_ = step.pos;
     selectionChangedByUser();
 }
@@ -255,10 +268,12 @@ std::string LongEdit::clipboardBytes(QClipboard::Mode mode) const {
     const QMimeData *mime = QGuiApplication::clipboard()->mimeData(mode);
     if (!mime) return {};
     QByteArray bytes;
-    if (mime->hasFormat(QStringLiteral("text/plain"))) bytes = mime->data(QStringLiteral("text/plain"));
+    if (mime->hasFormat(QStringLiteral("text/plain")))
+        bytes = mime->data(QStringLiteral("text/plain"));
     if (bytes.isEmpty() && mime->hasText()) bytes = mime->text().toUtf8();
     // Digits are the same bytes in UTF-8 and in the code page: they go in as they are.
-    if (isPlainAscii(bytes.constData(), size_t(bytes.size()))) return std::string(bytes.constData(), size_t(bytes.size()));
+    if (isPlainAscii(bytes.constData(), size_t(bytes.size())))
+        return std::string(bytes.constData(), size_t(bytes.size()));
     QString text = QString::fromUtf8(bytes);
     qsizetype nul = text.indexOf(QChar(0));
     if (nul >= 0) text.truncate(nul);
@@ -269,8 +284,11 @@ void LongEdit::copy() {
     if (anchor_ == caret_) return;
     std::string bytes = selectedBytes();
     auto *mime = new QMimeData;
-    if (isPlainAscii(bytes.data(), bytes.size())) mime->setData(QStringLiteral("text/plain"), QByteArray(bytes.data(), qsizetype(bytes.size())));
-    else mime->setText(fromAnsi(bytes.data(), qsizetype(bytes.size())));
+    if (isPlainAscii(bytes.data(), bytes.size()))
+        mime->setData(QStringLiteral("text/plain"),
+                      QByteArray(bytes.data(), qsizetype(bytes.size())));
+    else
+        mime->setText(fromAnsi(bytes.data(), qsizetype(bytes.size())));
     QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
 }
 
@@ -312,7 +330,8 @@ void LongEdit::selectAll() {
 void LongEdit::selectionChangedByUser() {
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard->supportsSelection()) return;
-    bool ours = primary_ && clipboard->ownsSelection() && clipboard->mimeData(QClipboard::Selection) == primary_;
+    bool ours = primary_ && clipboard->ownsSelection() &&
+                clipboard->mimeData(QClipboard::Selection) == primary_;
     if (anchor_ == caret_) {
         if (ours) clipboard->clear(QClipboard::Selection);
         primary_ = nullptr;
@@ -332,7 +351,8 @@ std::ptrdiff_t LongEdit::stepLeft(std::ptrdiff_t pos) const {
 }
 
 std::ptrdiff_t LongEdit::stepRight(std::ptrdiff_t pos) const {
-    if (pos + 1 < text_.size() && text_.at(pos) == '\r' && text_.at(pos + 1) == '\n') return pos + 2;
+    if (pos + 1 < text_.size() && text_.at(pos) == '\r' && text_.at(pos + 1) == '\n')
+        return pos + 2;
     return std::min(text_.size(), pos + 1);
 }
 
@@ -413,20 +433,28 @@ void LongEdit::keyPressEvent(QKeyEvent *event) {
     event->accept();
     switch (event->key()) {
     case Qt::Key_Left:
-        if (!shift && !ctrl && anchor_ != caret_) moveCaret(selectionStart(), false);
-        else moveCaret(ctrl ? wordLeft(caret_) : stepLeft(caret_), shift);
+        if (!shift && !ctrl && anchor_ != caret_)
+            moveCaret(selectionStart(), false);
+        else
+            moveCaret(ctrl ? wordLeft(caret_) : stepLeft(caret_), shift);
         return;
     case Qt::Key_Right:
-        if (!shift && !ctrl && anchor_ != caret_) moveCaret(selectionEnd(), false);
-        else moveCaret(ctrl ? wordRight(caret_) : stepRight(caret_), shift);
+        if (!shift && !ctrl && anchor_ != caret_)
+            moveCaret(selectionEnd(), false);
+        else
+            moveCaret(ctrl ? wordRight(caret_) : stepRight(caret_), shift);
         return;
     case Qt::Key_Up:
-        if (ctrl) event->ignore();
-        else moveByRows(-1, shift);
+        if (ctrl)
+            event->ignore();
+        else
+            moveByRows(-1, shift);
         return;
     case Qt::Key_Down:
-        if (ctrl) event->ignore();
-        else moveByRows(1, shift);
+        if (ctrl)
+            event->ignore();
+        else
+            moveByRows(1, shift);
         return;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown: {
@@ -437,8 +465,10 @@ void LongEdit::keyPressEvent(QKeyEvent *event) {
         return;
     }
     case Qt::Key_Home:
-        if (ctrl) moveCaret(0, shift);
-        else moveCaret(layout_.rowStart(layout_.place(caret_, atRowEnd_).row), shift);
+        if (ctrl)
+            moveCaret(0, shift);
+        else
+            moveCaret(layout_.rowStart(layout_.place(caret_, atRowEnd_).row), shift);
         return;
     case Qt::Key_End:
         if (ctrl) {
@@ -452,25 +482,28 @@ void LongEdit::keyPressEvent(QKeyEvent *event) {
         if (!readOnly_) deleteBackward();
         return;
     case Qt::Key_Delete:
-        if (shift) cut();
-        else if (!readOnly_) deleteForward();
+        if (shift)
+            cut();
+        else if (!readOnly_)
+            deleteForward();
         return;
     case Qt::Key_Insert:
-        if (shift && !ctrl) paste();
-        else if (ctrl && !shift) copy();
+        if (shift && !ctrl)
+            paste();
+        else if (ctrl && !shift)
+            copy();
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // Ctrl+Enter is the edit class's to handle.
-        if (ctrl || readOnly_) event->ignore();
-        else insertTyped("\r\n");
+        if (ctrl || readOnly_)
+            event->ignore();
+        else
+            insertTyped("\r\n");
         return;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        event->ignore();
-        return;
-    default:
-        break;
+    case Qt::Key_Backtab: event->ignore(); return;
+    default: break;
     }
     if (ctrl) {
         switch (event->key()) {
@@ -483,7 +516,8 @@ void LongEdit::keyPressEvent(QKeyEvent *event) {
         }
     }
     QString typed = event->text();
-    if (typed.isEmpty() || typed.at(0).unicode() < 0x20 || typed.at(0).unicode() == 0x7F || readOnly_) {
+    if (typed.isEmpty() || typed.at(0).unicode() < 0x20 || typed.at(0).unicode() == 0x7F ||
+        readOnly_) {
         event->ignore();
         return;
     }
@@ -497,7 +531,8 @@ void LongEdit::mousePressEvent(QMouseEvent *event) {
         goalColumn_ = -1;
         dragging_ = true;
         moveCaret(pos, event->modifiers() & Qt::ShiftModifier, end);
-    } else if (event->button() == Qt::MiddleButton && !readOnly_ && QGuiApplication::clipboard()->supportsSelection()) {
+    } else if (event->button() == Qt::MiddleButton && !readOnly_ &&
+               QGuiApplication::clipboard()->supportsSelection()) {
         // The primary selection is read before the caret moves, which may give it up.
         std::string bytes = clipboardBytes(QClipboard::Selection);
         moveCaret(pos, false, end);
@@ -544,10 +579,15 @@ void LongEdit::contextMenuEvent(QContextMenuEvent *event) {
     menu.addAction(tr("Cu&t"), this, [this] { cut(); })->setEnabled(selected && !readOnly_);
     menu.addAction(tr("&Copy"), this, [this] { copy(); })->setEnabled(selected);
     const QMimeData *clip = QGuiApplication::clipboard()->mimeData();
-    menu.addAction(tr("&Paste"), this, [this] { paste(); })->setEnabled(!readOnly_ && clip && clip->hasText());
-    menu.addAction(tr("&Delete"), this, [this] {
-            if (!readOnly_ && anchor_ != caret_) edit(selectionStart(), selectionEnd() - selectionStart(), {}, EditKind::Other);
-        })->setEnabled(selected && !readOnly_);
+    menu.addAction(tr("&Paste"), this, [this] { paste(); })
+        ->setEnabled(!readOnly_ && clip && clip->hasText());
+    menu.addAction(tr("&Delete"), this,
+                   [this] {
+                       if (!readOnly_ && anchor_ != caret_)
+                           edit(selectionStart(), selectionEnd() - selectionStart(), {},
+                                EditKind::Other);
+                   })
+        ->setEnabled(selected && !readOnly_);
     menu.addSeparator();
     menu.addAction(tr("Select &All"), this, [this] { selectAll(); })
         ->setEnabled(text_.size() > 0 && selectionEnd() - selectionStart() < text_.size());
@@ -566,10 +606,12 @@ QVariant LongEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
     std::ptrdiff_t from = std::max<std::ptrdiff_t>(0, caret_ - kAround);
     switch (query) {
     case Qt::ImEnabled: return !readOnly_;
-    case Qt::ImHints: return int(Qt::ImhPreferUppercase | Qt::ImhNoPredictiveText | Qt::ImhLatinOnly);
+    case Qt::ImHints:
+        return int(Qt::ImhPreferUppercase | Qt::ImhNoPredictiveText | Qt::ImhLatinOnly);
     case Qt::ImCursorRectangle: return caretRect();
     case Qt::ImCursorPosition: return int(caret_ - from);
-    case Qt::ImAnchorPosition: return int(std::clamp<std::ptrdiff_t>(anchor_, from, caret_ + kAround) - from);
+    case Qt::ImAnchorPosition:
+        return int(std::clamp<std::ptrdiff_t>(anchor_, from, caret_ + kAround) - from);
     case Qt::ImSurroundingText: {
         std::string bytes = text_.slice(from, std::min(text_.size(), caret_ + kAround) - from);
         return fromAnsi(bytes.data(), qsizetype(bytes.size()));
@@ -608,8 +650,10 @@ void LongEdit::timerEvent(QTimerEvent *event) {
 void LongEdit::restartBlink() {
     caretOn_ = true;
     int flash = QGuiApplication::styleHints()->cursorFlashTime();
-    if (hasFocus() && flash > 0) blink_.start(flash / 2, this);
-    else blink_.stop();
+    if (hasFocus() && flash > 0)
+        blink_.start(flash / 2, this);
+    else
+        blink_.stop();
 }
 
 // ---- geometry and painting ---------------------------------------------------------------------
@@ -619,7 +663,8 @@ void LongEdit::updateMetrics() {
     fixedPitch_ = QFontInfo(font()).fixedPitch();
     advance_ = metrics.horizontalAdvance(QLatin1Char('0'));
     if (!fixedPitch_) {
-        for (char c : {'W', 'M', 'm', 'w'}) advance_ = std::max(advance_, metrics.horizontalAdvance(QLatin1Char(c)));
+        for (char c : {'W', 'M', 'm', 'w'})
+            advance_ = std::max(advance_, metrics.horizontalAdvance(QLatin1Char(c)));
     }
     if (advance_ <= 0) advance_ = 1;
     QFontMetrics whole(font());
@@ -632,9 +677,11 @@ void LongEdit::relayout() {
     int width = viewport()->width();
     if (!isVisible()) {
         width = contentsRect().width();
-        if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn) width -= verticalScrollBar()->sizeHint().width();
+        if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+            width -= verticalScrollBar()->sizeHint().width();
     }
-    std::ptrdiff_t columns = wrap_ ? std::ptrdiff_t(std::floor((width - 2 * kMargin) / advance_)) : kUnwrappedColumns;
+    std::ptrdiff_t columns =
+        wrap_ ? std::ptrdiff_t(std::floor((width - 2 * kMargin) / advance_)) : kUnwrappedColumns;
     layout_.setColumns(std::max<std::ptrdiff_t>(1, columns));
     updateScrollBar();
     ensureCaretVisible();
@@ -651,20 +698,25 @@ std::ptrdiff_t LongEdit::topRow() const { return verticalScrollBar()->value(); }
 void LongEdit::updateScrollBar() {
     QScrollBar *bar = verticalScrollBar();
     std::ptrdiff_t rows = layout_.rowCount(), visible = visibleRows();
-    bar->setRange(0, int(std::min<std::ptrdiff_t>(std::max<std::ptrdiff_t>(0, rows - visible), INT32_MAX)));
+    bar->setRange(
+        0, int(std::min<std::ptrdiff_t>(std::max<std::ptrdiff_t>(0, rows - visible), INT32_MAX)));
     bar->setPageStep(int(visible));
 }
 
 void LongEdit::ensureCaretVisible() {
     TextPlace at = layout_.place(caret_, atRowEnd_);
     std::ptrdiff_t top = topRow(), visible = visibleRows();
-    if (at.row < top) verticalScrollBar()->setValue(int(at.row));
-    else if (at.row >= top + visible) verticalScrollBar()->setValue(int(at.row - visible + 1));
+    if (at.row < top)
+        verticalScrollBar()->setValue(int(at.row));
+    else if (at.row >= top + visible)
+        verticalScrollBar()->setValue(int(at.row - visible + 1));
     if (!wrap_) {
         double x = double(at.column) * advance_;
         double room = std::max(1, viewport()->width() - 2 * kMargin);
-        if (x < scrollX_) scrollX_ = std::max(0.0, x - room / 3);
-        else if (x > scrollX_ + room) scrollX_ = x - room * 2 / 3;
+        if (x < scrollX_)
+            scrollX_ = std::max(0.0, x - room / 3);
+        else if (x > scrollX_ + room)
+            scrollX_ = x - room * 2 / 3;
     }
 }
 
@@ -683,11 +735,14 @@ void LongEdit::changeEvent(QEvent *event) {
     }
 }
 
-bool LongEdit::selectionShown() const { return anchor_ != caret_ && (hasFocus() || !hideSelection); }
+bool LongEdit::selectionShown() const {
+    return anchor_ != caret_ && (hasFocus() || !hideSelection);
+}
 
 std::ptrdiff_t LongEdit::positionAt(QPointF point, bool *atRowEnd) const {
     std::ptrdiff_t row = topRow() + std::ptrdiff_t(std::floor((point.y() - kMargin) / lineHeight_));
-    std::ptrdiff_t column = std::ptrdiff_t(std::lround((point.x() - kMargin + scrollX_) / advance_));
+    std::ptrdiff_t column =
+        std::ptrdiff_t(std::lround((point.x() - kMargin + scrollX_) / advance_));
     return layout_.position(row, column, atRowEnd);
 }
 
@@ -739,7 +794,8 @@ void LongEdit::paintEvent(QPaintEvent *event) {
         if (fixedPitch_) {
             painter.drawText(QPointF(x, y + ascent_), run);
         } else {
-            for (qsizetype i = 0; i < run.size(); ++i) painter.drawText(QPointF(x + double(i) * advance_, y + ascent_), QString(run[i]));
+            for (qsizetype i = 0; i < run.size(); ++i)
+                painter.drawText(QPointF(x + double(i) * advance_, y + ascent_), QString(run[i]));
         }
     };
 

@@ -31,7 +31,9 @@ public:
     std::ptrdiff_t anchor() const { return anchor_; }
     std::ptrdiff_t selectionStart() const { return std::min(anchor_, caret_); }
     std::ptrdiff_t selectionEnd() const { return std::max(anchor_, caret_); }
-    std::string selectedBytes() const { return text_.slice(selectionStart(), selectionEnd() - selectionStart()); }
+    std::string selectedBytes() const {
+        return text_.slice(selectionStart(), selectionEnd() - selectionStart());
+    }
 
     // Replaces the whole text: no undo, the caret at the start.
     void setContent(std::string_view ansi);
@@ -50,7 +52,7 @@ public:
     void selectAll();
 
     bool hideSelection = true;
-    std::function<void()> changed;                  // after every change of the text
+    std::function<void()> changed;                   // after every change of the text
     std::function<void(std::string &)> pasteFilter;  // applied to pasted bytes
 
     // Geometry for tests and accessibility: the caret's rectangle, the position under a point of
@@ -110,14 +112,15 @@ private:
     bool selectionShown() const;
     std::string clipboardBytes(QClipboard::Mode mode) const;
     // A removal told to a screen reader; `removed` < 0 for a large edit, told without its text.
-    void notifyAccessibility(std::ptrdiff_t pos, std::ptrdiff_t removed, std::string_view removedText);
+    void notifyAccessibility(std::ptrdiff_t pos, std::ptrdiff_t removed,
+                             std::string_view removedText);
     void notifyCaret();
 
     GapText text_;
     TextLayout layout_{text_};
     std::ptrdiff_t anchor_ = 0;
     std::ptrdiff_t caret_ = 0;
-    bool atRowEnd_ = false;       // the caret shows at the end of the upper of two rows
+    bool atRowEnd_ = false;           // the caret shows at the end of the upper of two rows
     std::ptrdiff_t goalColumn_ = -1;  // Up / Down keep the column they started from
     bool readOnly_ = false;
     bool wrap_ = true;

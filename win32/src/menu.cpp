@@ -13,7 +13,6 @@
 namespace w32 {
 namespace {
 
-
 // Item flags of the classic format.
 constexpr WORD kGrayed = 0x0001;
 constexpr WORD kDisabled = 0x0002;
@@ -25,8 +24,7 @@ constexpr WORD kSeparator = 0x0800;
 constexpr int kMaxDepth = 16;  // nesting beyond this is malformed data, not a menu
 
 void applyState(QAction *action, WORD flags) {
-    if (flags & (kGrayed | kDisabled))
-        action->setEnabled(false);
+    if (flags & (kGrayed | kDisabled)) action->setEnabled(false);
     if (flags & kChecked) {
         action->setCheckable(true);
         action->setChecked(true);
@@ -37,37 +35,31 @@ void applyState(QAction *action, WORD flags) {
 // over unchanged: '&' marks the access key in both systems, and a tab before shortcut text means the
 // same to Qt.
 bool readLevel(ByteReader &r, QWidget *menu, HWND target, int depth) {
-    if (depth > kMaxDepth)
-        return false;
+    if (depth > kMaxDepth) return false;
     for (;;) {
         WORD flags = r.word();
         if (flags & kPopup) {
             QString title = r.text();
-            if (r.failed())
-                return false;
+            if (r.failed()) return false;
             auto *sub = new QMenu(title, menu);
             applyState(sub->menuAction(), flags);
             menu->addAction(sub->menuAction());
-            if (!readLevel(r, sub, target, depth + 1))
-                return false;
+            if (!readLevel(r, sub, target, depth + 1)) return false;
         } else {
             WORD id = r.word();
             QString title = r.text();
-            if (r.failed())
-                return false;
+            if (r.failed()) return false;
             auto *action = new QAction(title, menu);
             if ((flags & kSeparator) || (id == 0 && title.isEmpty() && !(flags & ~kEnd))) {
                 action->setSeparator(true);
             } else {
                 applyState(action, flags);
-                QObject::connect(action, &QAction::triggered, action, [target, id] {
-                    post(target, WM_COMMAND, MAKEWPARAM(id, 0), 0);
-                });
+                QObject::connect(action, &QAction::triggered, action,
+                                 [target, id] { post(target, WM_COMMAND, MAKEWPARAM(id, 0), 0); });
             }
             menu->addAction(action);
         }
-        if (flags & kEnd)
-            return true;
+        if (flags & kEnd) return true;
     }
 }
 
@@ -88,8 +80,7 @@ bool openMenu(Window *w, QAction *title) {
 
 QMenuBar *buildMenuBar(Window *w, HINSTANCE instance, LPCSTR menuName) {
     const auto data = findResource(instance, RT_MENU, menuName);
-    if (!data)
-        return nullptr;
+    if (!data) return nullptr;
     ByteReader r(*data);
     WORD version = r.word();
     WORD headerSize = r.word();
@@ -111,19 +102,18 @@ QMenuBar *buildMenuBar(Window *w, HINSTANCE instance, LPCSTR menuName) {
 
 bool openMenuByMnemonic(Window *w, QChar key) {
     // A hidden bar has no screen to open a popup on (nor could it have the keyboard on Windows).
-    if (!w || !w->menuBar || key.isNull() || !w->menuBar->isVisible())
-        return false;
+    if (!w || !w->menuBar || key.isNull() || !w->menuBar->isVisible()) return false;
     const QChar wanted = key.toUpper();
     for (QAction *action : w->menuBar->actions()) {
-        if (!action->menu() || !action->isEnabled() || !action->isVisible())
-            continue;
+        if (!action->menu() || !action->isEnabled() || !action->isVisible()) continue;
         if (mnemonicOf(action->text()) == wanted) return openMenu(w, action);
     }
     return false;
 }
 
 bool activateMenuBar(Window *w) {
-    if (!w || !w->menuBar || !w->widget || !w->menuBar->isVisible() || w->menuBar->actions().isEmpty())
+    if (!w || !w->menuBar || !w->widget || !w->menuBar->isVisible() ||
+        w->menuBar->actions().isEmpty())
         return false;
     // The bar's own keyboard mode (the layer's style turns it on) starts, or ends, when the bar
     // sees Alt pressed and released alone on its window; those two keys are handed to it here. It

@@ -35,7 +35,8 @@ Queue &queue() {
 }
 
 void wakeDispatcher() {
-    if (auto *dispatcher = QAbstractEventDispatcher::instance(QThread::currentThread())) dispatcher->wakeUp();
+    if (auto *dispatcher = QAbstractEventDispatcher::instance(QThread::currentThread()))
+        dispatcher->wakeUp();
 }
 
 // Input for a window that is disabled, or inside a disabled one, is dropped as it is read: a
@@ -86,8 +87,7 @@ LRESULT systemCommand(Window *w, WPARAM command, LPARAM lParam) {
             activateMenuBar(w);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return 0;
 }
@@ -100,8 +100,10 @@ bool post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool atFront) {
     entry.msg = MSG{hwnd, msg, wParam, lParam, 0, {0, 0}};
     Queue &q = queue();
     entry.msg.time = q.nextSerial++;
-    if (atFront) q.messages.push_front(std::move(entry));
-    else q.messages.push_back(std::move(entry));
+    if (atFront)
+        q.messages.push_front(std::move(entry));
+    else
+        q.messages.push_back(std::move(entry));
     wakeDispatcher();
     return true;
 }
@@ -205,7 +207,8 @@ BOOL WINAPI TranslateMessage(const MSG *msg) {
     bool keyMessage = keyDown || msg->message == WM_KEYUP || msg->message == WM_SYSKEYUP;
     if (!keyMessage) return FALSE;
     if (keyDown) {
-        if (auto ch = characterOf(*msg)) postCharFor(*msg, msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR, *ch);
+        if (auto ch = characterOf(*msg))
+            postCharFor(*msg, msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR, *ch);
     }
     return TRUE;
 }
@@ -222,16 +225,13 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     Window *w = fromHandle(hwnd);
     if (!w) return 0;
     switch (msg) {
-    case WM_NCCREATE:
-        return TRUE;
-    case WM_CLOSE:
-        DestroyWindow(hwnd);
-        return 0;
-    case WM_SYSCOMMAND:
-        return systemCommand(w, wParam, lParam);
+    case WM_NCCREATE: return TRUE;
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_SYSCOMMAND: return systemCommand(w, wParam, lParam);
     case WM_SETTEXT: {
         w->text = lParam ? reinterpret_cast<const char *>(lParam) : "";
-        if (w->widget && !(w->style & WS_CHILD)) w->widget->setWindowTitle(fromAnsi(w->text.c_str()));
+        if (w->widget && !(w->style & WS_CHILD))
+            w->widget->setWindowTitle(fromAnsi(w->text.c_str()));
         return TRUE;
     }
     case WM_GETTEXT: {
@@ -241,8 +241,7 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         reinterpret_cast<char *>(lParam)[n] = '\0';
         return LRESULT(n);
     }
-    case WM_GETTEXTLENGTH:
-        return LRESULT(w->text.size());
+    case WM_GETTEXTLENGTH: return LRESULT(w->text.size());
     case WM_SETFONT:
         // The font a window draws its text in; a true lParam redraws it at once.
         w->font = reinterpret_cast<HFONT>(wParam);
@@ -251,16 +250,17 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             if (LOWORD(lParam)) w->widget->update();
         }
         return 0;
-    case WM_GETFONT:
-        return LRESULT(w->font);
+    case WM_GETFONT: return LRESULT(w->font);
     case WM_SYSCHAR:
         // Alt+letter opens the menu-bar popup with that access key.
-        if (Window *top = topLevelOf(w)) send(top, WM_SYSCOMMAND, SC_KEYMENU, LPARAM(wParam & 0xFF));
+        if (Window *top = topLevelOf(w))
+            send(top, WM_SYSCOMMAND, SC_KEYMENU, LPARAM(wParam & 0xFF));
         return 0;
     case WM_SYSKEYDOWN:
         // A system key types nothing: the control under the focus never sees it.
         if (wParam == VK_F4 && (modifiersOf(currentDispatch()) & Qt::AltModifier)) {
-            if (Window *top = topLevelOf(w); top && !(top->style & WS_DISABLED)) post(top->handle, WM_CLOSE, 0, 0);
+            if (Window *top = topLevelOf(w); top && !(top->style & WS_DISABLED))
+                post(top->handle, WM_CLOSE, 0, 0);
         }
         return 0;
     case WM_SYSKEYUP:

@@ -13,8 +13,8 @@
 namespace w32 {
 namespace {
 
-constexpr UINT kButtonsOkCancel = 1, kButtonsAbortRetryIgnore = 2, kButtonsYesNoCancel = 3, kButtonsYesNo = 4,
-               kButtonsRetryCancel = 5, kButtonsCancelTryContinue = 6;
+constexpr UINT kButtonsOkCancel = 1, kButtonsAbortRetryIgnore = 2, kButtonsYesNoCancel = 3,
+               kButtonsYesNo = 4, kButtonsRetryCancel = 5, kButtonsCancelTryContinue = 6;
 constexpr int kIdTryAgain = 10, kIdContinue = 11;
 constexpr UINT kDefaultButtonMask = 0x00000F00;
 
@@ -58,13 +58,19 @@ struct ButtonSpec {
 
 std::vector<ButtonSpec> buttonsFor(UINT type) {
     switch (type & MB_TYPEMASK) {
-    case kButtonsOkCancel: return {{IDOK, QMessageBox::Ok, ""}, {IDCANCEL, QMessageBox::Cancel, ""}};
+    case kButtonsOkCancel:
+        return {{IDOK, QMessageBox::Ok, ""}, {IDCANCEL, QMessageBox::Cancel, ""}};
     case kButtonsAbortRetryIgnore:
-        return {{IDABORT, QMessageBox::Abort, ""}, {IDRETRY, QMessageBox::Retry, ""}, {IDIGNORE, QMessageBox::Ignore, ""}};
+        return {{IDABORT, QMessageBox::Abort, ""},
+                {IDRETRY, QMessageBox::Retry, ""},
+                {IDIGNORE, QMessageBox::Ignore, ""}};
     case kButtonsYesNoCancel:
-        return {{IDYES, QMessageBox::Yes, ""}, {IDNO, QMessageBox::No, ""}, {IDCANCEL, QMessageBox::Cancel, ""}};
+        return {{IDYES, QMessageBox::Yes, ""},
+                {IDNO, QMessageBox::No, ""},
+                {IDCANCEL, QMessageBox::Cancel, ""}};
     case kButtonsYesNo: return {{IDYES, QMessageBox::Yes, ""}, {IDNO, QMessageBox::No, ""}};
-    case kButtonsRetryCancel: return {{IDRETRY, QMessageBox::Retry, ""}, {IDCANCEL, QMessageBox::Cancel, ""}};
+    case kButtonsRetryCancel:
+        return {{IDRETRY, QMessageBox::Retry, ""}, {IDCANCEL, QMessageBox::Cancel, ""}};
     case kButtonsCancelTryContinue:
         return {{IDCANCEL, QMessageBox::Cancel, ""},
                 {kIdTryAgain, QMessageBox::NoButton, "&Try Again"},
@@ -131,9 +137,10 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 
     std::vector<std::pair<QPushButton *, int>> buttons;
     for (const ButtonSpec &b : specs) {
-        QPushButton *button = b.standard != QMessageBox::NoButton
-            ? box->addButton(b.standard)
-            : box->addButton(QString::fromLatin1(b.label), QMessageBox::AcceptRole);
+        QPushButton *button =
+            b.standard != QMessageBox::NoButton
+                ? box->addButton(b.standard)
+                : box->addButton(QString::fromLatin1(b.label), QMessageBox::AcceptRole);
         buttons.emplace_back(button, b.id);
         if (b.id == IDCANCEL || (okOnly && b.id == IDOK)) box->setEscapeButton(button);
     }

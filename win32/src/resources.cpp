@@ -24,8 +24,7 @@ struct Key {
     QString text;
 
     bool matches(const Key &other) const {
-        if (isOrdinal != other.isOrdinal)
-            return false;
+        if (isOrdinal != other.isOrdinal) return false;
         return isOrdinal ? ordinal == other.ordinal
                          : text.compare(other.text, Qt::CaseInsensitive) == 0;
     }
@@ -55,8 +54,7 @@ std::vector<Entry> parseResImage(const QByteArray &bytes) {
         const qsizetype start = r.position();
         DWORD dataSize = r.dword();
         DWORD headerSize = r.dword();
-        if (headerSize < 16 || !r.has(static_cast<qsizetype>(headerSize) - 8))
-            break;
+        if (headerSize < 16 || !r.has(static_cast<qsizetype>(headerSize) - 8)) break;
         Entry e;
         e.type = readKey(r);
         e.name = readKey(r);
@@ -64,16 +62,13 @@ std::vector<Entry> parseResImage(const QByteArray &bytes) {
         r.dword();  // data version
         r.word();   // memory flags
         e.language = r.word();
-        if (r.failed())
-            break;
+        if (r.failed()) break;
         r.seek(start + headerSize);
-        if (!r.has(dataSize))
-            break;
+        if (!r.has(dataSize)) break;
         e.data = r.bytes(dataSize);
         r.alignTo(4);
         // The leading empty entry (type and name ordinal 0) only marks a 32-bit image.
-        if (e.type.isOrdinal && e.type.ordinal == 0 && dataSize == 0)
-            continue;
+        if (e.type.isOrdinal && e.type.ordinal == 0 && dataSize == 0) continue;
         entries.push_back(std::move(e));
     }
     return entries;
@@ -90,8 +85,7 @@ ResourceState &state() {
     if (!s.loaded) {
         s.loaded = true;
         QFile file(QStringLiteral(":/quorbel.res"));
-        if (file.open(QIODevice::ReadOnly))
-            s.entries = parseResImage(file.readAll());
+        if (file.open(QIODevice::ReadOnly)) s.entries = parseResImage(file.readAll());
     }
     return s;
 }
@@ -99,15 +93,14 @@ ResourceState &state() {
 // A type or name as a caller passes it, as a key of the image.
 std::optional<Key> keyOf(LPCSTR name) {
     ResourceName parsed = parseResourceName(name);
-    if (!parsed.valid)
-        return std::nullopt;
-    if (parsed.isOrdinal)
-        return Key{true, parsed.ordinal, {}};
+    if (!parsed.valid) return std::nullopt;
+    if (parsed.isOrdinal) return Key{true, parsed.ordinal, {}};
     return Key{false, 0, fromAnsi(name)};
 }
 
 bool isHidden(const ResourceState &s, const Entry &e) {
-    return e.type.isOrdinal && e.name.isOrdinal && s.hidden.count({e.type.ordinal, e.name.ordinal}) != 0;
+    return e.type.isOrdinal && e.name.isOrdinal &&
+           s.hidden.count({e.type.ordinal, e.name.ordinal}) != 0;
 }
 
 }  // namespace
@@ -115,18 +108,14 @@ bool isHidden(const ResourceState &s, const Entry &e) {
 ResourceName parseResourceName(LPCSTR name) {
     if (IS_INTRESOURCE(name))
         return {true, true, static_cast<int>(reinterpret_cast<uintptr_t>(name))};
-    if (name[0] != '#')
-        return {true, false, 0};
+    if (name[0] != '#') return {true, false, 0};
     int value = 0;
     const char *p = name + 1;
-    if (*p == '\0')
-        return {};
+    if (*p == '\0') return {};
     for (; *p; ++p) {
-        if (*p < '0' || *p > '9')
-            return {};
+        if (*p < '0' || *p > '9') return {};
         value = value * 10 + (*p - '0');
-        if (value > 0xFFFF)
-            return {};
+        if (value > 0xFFFF) return {};
     }
     return {true, true, value};
 }
@@ -146,11 +135,9 @@ std::optional<QByteArray> findResource(HINSTANCE instance, LPCSTR type, LPCSTR n
     const std::optional<Key> nameKey = name ? keyOf(name) : std::nullopt;
     bool typeFound = false;
     for (const Entry &e : s.entries) {
-        if (!typeKey || !e.type.matches(*typeKey) || isHidden(s, e))
-            continue;
+        if (!typeKey || !e.type.matches(*typeKey) || isHidden(s, e)) continue;
         typeFound = true;
-        if (nameKey && e.name.matches(*nameKey))
-            return e.data;
+        if (nameKey && e.name.matches(*nameKey)) return e.data;
     }
     SetLastError(typeFound ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
     return std::nullopt;
@@ -165,8 +152,7 @@ void restoreHiddenResources() { state().hidden.clear(); }
 using namespace w32;
 
 HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName) {
-    if (!moduleName)
-        return programInstance();
+    if (!moduleName) return programInstance();
     SetLastError(kErrorModuleNotFound);
     return nullptr;
 }
@@ -185,8 +171,7 @@ int WINAPI LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int bufferMax)
         return 0;
     }
     const auto block = findResource(instance, RT_STRING, MAKEINTRESOURCEA((id >> 4) + 1));
-    if (!block)
-        return 0;
+    if (!block) return 0;
     const auto *p = reinterpret_cast<const unsigned char *>(block->constData());
     const qsizetype size = block->size();
     qsizetype pos = 0;
@@ -226,11 +211,16 @@ int resourceTypeNamed(std::string_view name) {
         std::string_view name;
         LPCSTR type;
     };
-    static const Named kTypes[] = {{"CURSOR", RT_CURSOR},           {"BITMAP", RT_BITMAP},
-                                   {"ICON", RT_ICON},               {"MENU", RT_MENU},
-                                   {"DIALOG", RT_DIALOG},           {"STRING", RT_STRING},
-                                   {"ACCELERATOR", RT_ACCELERATOR}, {"GROUP_CURSOR", RT_GROUP_CURSOR},
-                                   {"GROUP_ICON", RT_GROUP_ICON},   {"VERSION", RT_VERSION},
+    static const Named kTypes[] = {{"CURSOR", RT_CURSOR},
+                                   {"BITMAP", RT_BITMAP},
+                                   {"ICON", RT_ICON},
+                                   {"MENU", RT_MENU},
+                                   {"DIALOG", RT_DIALOG},
+                                   {"STRING", RT_STRING},
+                                   {"ACCELERATOR", RT_ACCELERATOR},
+                                   {"GROUP_CURSOR", RT_GROUP_CURSOR},
+                                   {"GROUP_ICON", RT_GROUP_ICON},
+                                   {"VERSION", RT_VERSION},
                                    {"MANIFEST", RT_MANIFEST}};
     for (const Named &n : kTypes)
         if (n.name == name) return ordinalOf(n.type);

@@ -45,17 +45,25 @@ protected:
         case SS_BLACKRECT: painter.fillRect(rect(), Qt::black); return;
         case kGrayRect: painter.fillRect(rect(), palette().color(QPalette::Mid)); return;
         case kWhiteRect: painter.fillRect(rect(), Qt::white); return;
-        case SS_BLACKFRAME: painter.setPen(Qt::black); painter.drawRect(box); return;
-        case kGrayFrame: painter.setPen(palette().color(QPalette::Mid)); painter.drawRect(box); return;
-        case kWhiteFrame: painter.setPen(Qt::white); painter.drawRect(box); return;
+        case SS_BLACKFRAME:
+            painter.setPen(Qt::black);
+            painter.drawRect(box);
+            return;
+        case kGrayFrame:
+            painter.setPen(palette().color(QPalette::Mid));
+            painter.drawRect(box);
+            return;
+        case kWhiteFrame:
+            painter.setPen(Qt::white);
+            painter.drawRect(box);
+            return;
         case kEtchedFrame:
             painter.setPen(palette().color(QPalette::Mid));
             painter.drawRect(box.adjusted(0, 0, -1, -1));
             painter.setPen(palette().color(QPalette::Light));
             painter.drawRect(box.adjusted(1, 1, 0, 0));
             return;
-        default:
-            break;
+        default: break;
         }
         int flags = Qt::AlignTop;
         switch (typeOf(style_)) {
@@ -148,21 +156,18 @@ LRESULT CALLBACK staticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return result;
     }
-    case WM_GETDLGCODE:
-        return DLGC_STATIC;
+    case WM_GETDLGCODE: return DLGC_STATIC;
     case STM_SETICON:
         return icon ? reinterpret_cast<LRESULT>(setIcon(w, state, reinterpret_cast<HICON>(wParam)))
                     : 0;
-    case STM_GETICON:
-        return reinterpret_cast<LRESULT>(state->icon);
+    case STM_GETICON: return reinterpret_cast<LRESULT>(state->icon);
     case WM_LBUTTONDOWN:
         if (w->style & SS_NOTIFY) notifyParent(w, kClicked);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_LBUTTONDBLCLK:
         if (w->style & SS_NOTIFY) notifyParent(w, kDoubleClicked);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
-    default:
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
+    default: return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
 }
 

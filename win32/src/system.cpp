@@ -23,16 +23,21 @@ bool workAreaFailsOverride = false;
 const char *systemText(DWORD code) {
     switch (code) {
     case ERROR_SUCCESS: return "The operation completed successfully.";
-    case ERROR_NOT_ENOUGH_MEMORY: return "Not enough memory resources are available to process this command.";
+    case ERROR_NOT_ENOUGH_MEMORY:
+        return "Not enough memory resources are available to process this command.";
     case ERROR_INVALID_PARAMETER: return "The parameter is incorrect.";
     case ERROR_INVALID_WINDOW_HANDLE: return "Invalid window handle.";
     case ERROR_TLW_WITH_WSCHILD: return "Cannot create a top-level child window.";
     case ERROR_CANNOT_FIND_WND_CLASS: return "Cannot find window class.";
     case ERROR_CLASS_ALREADY_EXISTS: return "Class already exists.";
-    case ERROR_RESOURCE_DATA_NOT_FOUND: return "The specified image file did not contain a resource section.";
-    case ERROR_RESOURCE_TYPE_NOT_FOUND: return "The specified resource type cannot be found in the image file.";
-    case ERROR_RESOURCE_NAME_NOT_FOUND: return "The specified resource name cannot be found in the image file.";
-    case ERROR_RESOURCE_LANG_NOT_FOUND: return "The specified resource language ID cannot be found in the image file.";
+    case ERROR_RESOURCE_DATA_NOT_FOUND:
+        return "The specified image file did not contain a resource section.";
+    case ERROR_RESOURCE_TYPE_NOT_FOUND:
+        return "The specified resource type cannot be found in the image file.";
+    case ERROR_RESOURCE_NAME_NOT_FOUND:
+        return "The specified resource name cannot be found in the image file.";
+    case ERROR_RESOURCE_LANG_NOT_FOUND:
+        return "The specified resource language ID cannot be found in the image file.";
     default: return nullptr;
     }
 }
@@ -53,7 +58,8 @@ QRect screenRect() {
 
 void setFixedSystemTime(std::optional<uint64_t> fileTime) { fixedTime = fileTime; }
 
-void setScreenOverride(std::optional<QRect> screen, std::optional<QRect> workArea, bool workAreaFails) {
+void setScreenOverride(std::optional<QRect> screen, std::optional<QRect> workArea,
+                       bool workAreaFails) {
     screenOverride = screen;
     workAreaOverride = workArea;
     workAreaFailsOverride = workAreaFails;
@@ -66,7 +72,8 @@ using namespace w32;
 DWORD WINAPI GetLastError(void) { return lastError; }
 void WINAPI SetLastError(DWORD code) { lastError = code; }
 
-DWORD WINAPI FormatMessageA(DWORD flags, LPCVOID, DWORD messageId, DWORD, LPSTR buffer, DWORD size, va_list *) {
+DWORD WINAPI FormatMessageA(DWORD flags, LPCVOID, DWORD messageId, DWORD, LPSTR buffer, DWORD size,
+                            va_list *) {
     const char *text = (flags & FORMAT_MESSAGE_FROM_SYSTEM) ? systemText(messageId) : nullptr;
     if (!text || !buffer) {
         SetLastError(text ? ERROR_INVALID_PARAMETER : ERROR_MR_MID_NOT_FOUND);
@@ -114,7 +121,8 @@ void WINAPI GetSystemTimeAsFileTime(LPFILETIME time) {
     } else {
         // 100-nanosecond intervals since 1 January 1601.
         auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-        ticks = uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count() / 100) +
+        ticks = uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count() /
+                         100) +
                 116444736000000000ULL;
     }
     time->dwLowDateTime = DWORD(ticks & 0xFFFFFFFFu);
@@ -143,10 +151,14 @@ BOOL WINAPI SystemParametersInfoA(UINT action, UINT, LPVOID pvParam, UINT) {
         return FALSE;
     }
     QRect area;
-    if (workAreaOverride) area = *workAreaOverride;
-    else if (screenOverride) area = *screenOverride;
-    else if (QScreen *screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
-    else area = QRect(0, 0, 1024, 768);
+    if (workAreaOverride)
+        area = *workAreaOverride;
+    else if (screenOverride)
+        area = *screenOverride;
+    else if (QScreen *screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    else
+        area = QRect(0, 0, 1024, 768);
     auto *rect = static_cast<RECT *>(pvParam);
     *rect = RECT{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
     return TRUE;

@@ -31,7 +31,8 @@ int liveWindowCount();  // window.cpp
 
 // Test hooks: the clock that GetSystemTimeAsFileTime reports, and the work area and screen size.
 void setFixedSystemTime(std::optional<uint64_t> fileTime);
-void setScreenOverride(std::optional<QRect> screen, std::optional<QRect> workArea, bool workAreaFails);
+void setScreenOverride(std::optional<QRect> screen, std::optional<QRect> workArea,
+                       bool workAreaFails);
 
 // What start-up does before WinMain: the application with its look, the input filter and the
 // built-in classes. Its end destroys the windows left and then the application. Tests use it to run

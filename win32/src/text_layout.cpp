@@ -19,7 +19,9 @@ void TextLayout::setColumns(std::ptrdiff_t columns) {
     valid_ = 0;
 }
 
-void TextLayout::invalidateFrom(std::ptrdiff_t line) { valid_ = std::clamp<std::ptrdiff_t>(line, 0, valid_); }
+void TextLayout::invalidateFrom(std::ptrdiff_t line) {
+    valid_ = std::clamp<std::ptrdiff_t>(line, 0, valid_);
+}
 
 void TextLayout::count() const {
     std::ptrdiff_t lines = text_.lineCount();
@@ -27,7 +29,8 @@ void TextLayout::count() const {
     valid_ = std::min(valid_, lines);
     before_[0] = 0;
     for (std::ptrdiff_t k = valid_; k < lines; ++k)
-        before_[size_t(k + 1)] = before_[size_t(k)] + rowsOfLine(text_.lineEnd(k) - text_.lineStart(k), columns_);
+        before_[size_t(k + 1)] =
+            before_[size_t(k)] + rowsOfLine(text_.lineEnd(k) - text_.lineStart(k), columns_);
     valid_ = lines;
 }
 
@@ -75,7 +78,8 @@ TextPlace TextLayout::place(std::ptrdiff_t pos, bool atRowEnd) const {
     return place;
 }
 
-std::ptrdiff_t TextLayout::position(std::ptrdiff_t row, std::ptrdiff_t column, bool *atRowEnd) const {
+std::ptrdiff_t TextLayout::position(std::ptrdiff_t row, std::ptrdiff_t column,
+                                    bool *atRowEnd) const {
     row = std::clamp<std::ptrdiff_t>(row, 0, rowCount() - 1);
     column = std::max<std::ptrdiff_t>(0, column);
     std::ptrdiff_t line = lineOfRow(row);

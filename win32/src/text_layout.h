@@ -40,7 +40,8 @@ public:
     TextPlace place(std::ptrdiff_t pos, bool atRowEnd) const;
     // The position shown at (row, column), columns past the row's end meaning its end;
     // `atRowEnd` tells whether that end is a boundary shown on the upper row.
-    std::ptrdiff_t position(std::ptrdiff_t row, std::ptrdiff_t column, bool *atRowEnd = nullptr) const;
+    std::ptrdiff_t position(std::ptrdiff_t row, std::ptrdiff_t column,
+                            bool *atRowEnd = nullptr) const;
 
 private:
     void count() const;

@@ -36,7 +36,8 @@ void markDue(HWND hwnd, UINT_PTR id) {
 template <class Match>
 void removeTimers(Match match) {
     auto &list = timers();
-    auto kept = std::stable_partition(list.begin(), list.end(), [&](const Timer &t) { return !match(t); });
+    auto kept =
+        std::stable_partition(list.begin(), list.end(), [&](const Timer &t) { return !match(t); });
     for (auto it = kept; it != list.end(); ++it) delete it->clock.data();
     list.erase(kept, list.end());
 }

@@ -105,8 +105,9 @@ private:
         QStyleOption arrow = button;
         arrow.rect = area.adjusted(2, 1, -2, -1);
         QStyle::PrimitiveElement element =
-            horizontal_ ? (direction > 0 ? QStyle::PE_IndicatorArrowRight : QStyle::PE_IndicatorArrowLeft)
-                        : (direction > 0 ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown);
+            horizontal_
+                ? (direction > 0 ? QStyle::PE_IndicatorArrowRight : QStyle::PE_IndicatorArrowLeft)
+                : (direction > 0 ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown);
         style()->drawPrimitive(element, &arrow, &painter, this);
     }
 
@@ -118,9 +119,9 @@ private:
 struct UpDownState : ControlState {
     QPointer<UpDownWidget> widget;
     HWND buddy = nullptr;
-    int lower = 100;   // the documented default range runs from 100 down to 0
+    int lower = 100;  // the documented default range runs from 100 down to 0
     int upper = 0;
-    int position = 0;  // the last valid position
+    int position = 0;    // the last valid position
     QElapsedTimer held;  // since the arrow was pressed
 };
 
@@ -165,9 +166,7 @@ std::optional<int64_t> parsePosition(const std::string &text) {
 
 Window *buddyOf(const UpDownState *s) { return s->buddy ? lookup(s->buddy) : nullptr; }
 
-bool isEdit(const Window *w) {
-    return w && w->cls && w->cls == findClass("edit");
-}
+bool isEdit(const Window *w) { return w && w->cls && w->cls == findClass("edit"); }
 
 void writeBuddy(Window *w, UpDownState *s) {
     if (!(w->style & UDS_SETBUDDYINT)) return;
@@ -206,7 +205,8 @@ void step(Window *w, UpDownState *s, int direction, int increment = 1) {
     HWND self = w->handle;
     readBuddy(w, s);
     int64_t lo = std::min(s->lower, s->upper), hi = std::max(s->lower, s->upper);
-    int64_t next = int64_t(s->position) + int64_t(increment) * (s->upper >= s->lower ? direction : -direction);
+    int64_t next =
+        int64_t(s->position) + int64_t(increment) * (s->upper >= s->lower ? direction : -direction);
     if (next > hi) next = (w->style & UDS_WRAP) ? lo : hi;
     if (next < lo) next = (w->style & UDS_WRAP) ? hi : lo;
     s->position = static_cast<int>(next);
@@ -309,8 +309,10 @@ LRESULT CALLBACK upDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             const std::vector<Window *> &siblings = w->parent->children;
             auto self = std::find(siblings.begin(), siblings.end(), w);
             Window *previous = nullptr;
-            if (self != siblings.end() && self != siblings.begin()) previous = *(self - 1);
-            else if (self == siblings.end() && !siblings.empty()) previous = siblings.back();
+            if (self != siblings.end() && self != siblings.begin())
+                previous = *(self - 1);
+            else if (self == siblings.end() && !siblings.empty())
+                previous = siblings.back();
             if (previous) attachBuddy(w, s, previous->handle);
         }
         return result;
@@ -322,8 +324,7 @@ LRESULT CALLBACK upDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     case UDM_SETBUDDY:
         return reinterpret_cast<LRESULT>(attachBuddy(w, s, reinterpret_cast<HWND>(wParam)));
-    case UDM_GETBUDDY:
-        return reinterpret_cast<LRESULT>(buddyOf(s) ? s->buddy : nullptr);
+    case UDM_GETBUDDY: return reinterpret_cast<LRESULT>(buddyOf(s) ? s->buddy : nullptr);
     case UDM_SETRANGE32:
         // The position keeps its value until the next set or step.
         s->lower = static_cast<int>(static_cast<LONG>(wParam));
@@ -337,8 +338,7 @@ LRESULT CALLBACK upDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         s->upper = static_cast<short>(LOWORD(lParam));
         s->lower = static_cast<short>(HIWORD(lParam));
         return 0;
-    case UDM_GETRANGE:
-        return MAKELONG(static_cast<WORD>(s->upper), static_cast<WORD>(s->lower));
+    case UDM_GETRANGE: return MAKELONG(static_cast<WORD>(s->upper), static_cast<WORD>(s->lower));
     case UDM_SETPOS32:
     case UDM_SETPOS: {
         int old = s->position;
@@ -360,10 +360,8 @@ LRESULT CALLBACK upDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
         if (wParam == kRepeatTimer) repeatStep(w, s);
         return 0;
-    case WM_GETDLGCODE:
-        return 0;
-    default:
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
+    case WM_GETDLGCODE: return 0;
+    default: return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
 }
 

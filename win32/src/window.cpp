@@ -28,9 +28,7 @@ std::vector<std::unique_ptr<WindowClass>> &classTable() {
     return classes;
 }
 
-bool sameName(const std::string &a, const char *b) {
-    return strcasecmp(a.c_str(), b) == 0;
-}
+bool sameName(const std::string &a, const char *b) { return strcasecmp(a.c_str(), b) == 0; }
 
 // The frame of a top-level window: the menu bar on top, the client area below. Qt's own Tab
 // navigation is off (the dialog manager does it) and the close box becomes a posted WM_CLOSE.
@@ -49,7 +47,8 @@ public:
             // The bar's height follows its font and style, which a desktop theme may give it only
             // when it is polished; a window of fixed size grows with it, so its client area keeps
             // the size the program gave it.
-            if (barHeight >= 0 && top != barHeight && minimumHeight() == maximumHeight() && !relayingOut) {
+            if (barHeight >= 0 && top != barHeight && minimumHeight() == maximumHeight() &&
+                !relayingOut) {
                 relayingOut = true;
                 setFixedHeight(std::max(0, height() + top - barHeight));
                 relayingOut = false;
@@ -72,8 +71,7 @@ protected:
             case QEvent::Show:
                 if (!relayingOut) layoutClient();
                 break;
-            default:
-                break;
+            default: break;
             }
         }
         return false;
@@ -90,7 +88,7 @@ protected:
 private:
     Window &window;
     QPointer<QMenuBar> watchedBar;
-    int barHeight = -1;       // the bar's height at the last layout
+    int barHeight = -1;  // the bar's height at the last layout
     bool relayingOut = false;
 };
 
@@ -139,8 +137,8 @@ QMargins managerFrame(const Window *w) {
     if (widget->isVisible()) {
         QRect outer = widget->frameGeometry(), inner = widget->geometry();
         if (outer != inner)
-            return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                            outer.bottom() - inner.bottom());
+            return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                            outer.right() - inner.right(), outer.bottom() - inner.bottom());
     }
     if (!w->expectedFrame) w->expectedFrame = requestFrameMargins(widget);
     return *w->expectedFrame;
@@ -170,9 +168,12 @@ void applyWindowSize(Window *w, QSize windowSize) {
     // the frame with the window's fixed size already in its hints.
     if (fixed && !w->expectedFrame && !widget->isVisible()) widget->setFixedSize(widget->size());
     QSize size = (windowSize - frameSize(w)).expandedTo(QSize(0, 0));
-    if (w->menuBar) size.setHeight(std::max(size.height(), w->menuBar->heightForWidth(size.width())));
-    if (fixed) widget->setFixedSize(size);
-    else widget->resize(size);
+    if (w->menuBar)
+        size.setHeight(std::max(size.height(), w->menuBar->heightForWidth(size.width())));
+    if (fixed)
+        widget->setFixedSize(size);
+    else
+        widget->resize(size);
     if (auto *frame = dynamic_cast<FrameWidget *>(widget)) frame->layoutClient();
 }
 
@@ -233,7 +234,9 @@ void registerBuiltinClass(WindowClass cls) {
     classTable().push_back(std::make_unique<WindowClass>(std::move(cls)));
 }
 
-bool isClass(const Window *w, const char *name) { return w && w->cls && name && sameName(w->cls->name, name); }
+bool isClass(const Window *w, const char *name) {
+    return w && w->cls && name && sameName(w->cls->name, name);
+}
 
 WindowClass *findClass(const char *name) {
     if (!name) return nullptr;
@@ -429,16 +432,20 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     windowTable()[w->handle] = std::move(record);
 
     QWidget *parentWidget = nullptr;
-    if (w->parent) parentWidget = w->parent->client ? w->parent->client.data() : w->parent->widget.data();
-    else if (w->owner) parentWidget = w->owner->widget;
-    QWidget *widget = cls->makeWidget ? cls->makeWidget(*w, parentWidget) : makeStandardWidget(*w, parentWidget);
+    if (w->parent)
+        parentWidget = w->parent->client ? w->parent->client.data() : w->parent->widget.data();
+    else if (w->owner)
+        parentWidget = w->owner->widget;
+    QWidget *widget =
+        cls->makeWidget ? cls->makeWidget(*w, parentWidget) : makeStandardWidget(*w, parentWidget);
     w->widget = widget;
     if (!w->client) w->client = widget;
     widget->setProperty("w32.hwnd", QVariant::fromValue(quintptr(w->handle)));
     if (!(style & WS_CHILD)) {
         widget->setWindowTitle(fromAnsi(w->text.c_str()));
         LPCSTR menuName = cls->menuNameText.empty() ? cls->menuName : cls->menuNameText.c_str();
-        if (!menu && menuName) w->menuBar = buildMenuBar(w, cls->instance ? cls->instance : instance, menuName);
+        if (!menu && menuName)
+            w->menuBar = buildMenuBar(w, cls->instance ? cls->instance : instance, menuName);
         if (w->menuBar) w->menuBar->setParent(widget);
         if (cls->icon) widget->setWindowIcon(iconOf(cls->iconSmall ? cls->iconSmall : cls->icon));
     }
@@ -516,8 +523,10 @@ BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable) {
     Window *w = fromHandle(hwnd);
     if (!w) return FALSE;
     BOOL wasDisabled = (w->style & WS_DISABLED) != 0;
-    if (enable) w->style &= ~DWORD(WS_DISABLED);
-    else w->style |= WS_DISABLED;
+    if (enable)
+        w->style &= ~DWORD(WS_DISABLED);
+    else
+        w->style |= WS_DISABLED;
     showEnabledState(w);
     if (bool(wasDisabled) == bool(!enable)) return wasDisabled;
     send(w, WM_ENABLE, WPARAM(enable), 0);
@@ -565,12 +574,16 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int 
         }
     }
     if (!(flags & SWP_NOMOVE)) {
-        if (isTopLevel(w)) placeWindow(w, QPoint(x, y));
-        else widget->move(x, y);
+        if (isTopLevel(w))
+            placeWindow(w, QPoint(x, y));
+        else
+            widget->move(x, y);
     }
     if (!(flags & SWP_NOZORDER)) {
-        if (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST) raiseWidget(widget);
-        else if (insertAfter == HWND_BOTTOM) widget->lower();
+        if (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST)
+            raiseWidget(widget);
+        else if (insertAfter == HWND_BOTTOM)
+            widget->lower();
     }
     if (flags & SWP_SHOWWINDOW) {
         w->style |= WS_VISIBLE;
@@ -611,7 +624,8 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmdShow) {
     w->style |= WS_VISIBLE;
     setWidgetVisible(w, true);
     // Children that were marked visible before their parent was shown appear with it.
-    if (w->widget && (cmdShow == SW_MINIMIZE || cmdShow == SW_SHOWMINIMIZED || cmdShow == SW_SHOWMINNOACTIVE))
+    if (w->widget &&
+        (cmdShow == SW_MINIMIZE || cmdShow == SW_SHOWMINIMIZED || cmdShow == SW_SHOWMINNOACTIVE))
         w->widget->showMinimized();
     return wasVisible;
 }

@@ -60,13 +60,13 @@ struct Window {
     WindowClass *cls = nullptr;
     DWORD style = 0;
     DWORD exStyle = 0;
-    int id = 0;                        // control identifier of a child window
-    Window *parent = nullptr;          // child windows only
-    Window *owner = nullptr;           // top-level windows only
-    std::vector<Window *> children;    // creation order: also the z-order and the dialog tab order
+    int id = 0;                      // control identifier of a child window
+    Window *parent = nullptr;        // child windows only
+    Window *owner = nullptr;         // top-level windows only
+    std::vector<Window *> children;  // creation order: also the z-order and the dialog tab order
     WNDPROC proc = nullptr;
-    std::string text;                  // window text kept by DefWindowProcA (controls keep their own)
-    HFONT font = nullptr;              // from WM_SETFONT
+    std::string text;      // window text kept by DefWindowProcA (controls keep their own)
+    HFONT font = nullptr;  // from WM_SETFONT
     HMENU menu = nullptr;
 
     // The widget that shows the window. For a top-level window it is the frame with the menu bar;
@@ -80,14 +80,14 @@ struct Window {
     // Dialogs (dialog.cpp): set when the window was made from a dialog template.
     struct Dialog {
         DLGPROC proc = nullptr;
-        int templateId = 0;             // integer name of the template, 0 when named by text
+        int templateId = 0;  // integer name of the template, 0 when named by text
         bool modal = false;
         bool ended = false;
         INT_PTR result = 0;
         LONG_PTR msgResult = 0;
-        HFONT font = nullptr;           // the DS_SETFONT font, freed with the dialog
+        HFONT font = nullptr;  // the DS_SETFONT font, freed with the dialog
         int baseUnitX = 0, baseUnitY = 0;
-        int defaultId = 0;              // DM_SETDEFID
+        int defaultId = 0;  // DM_SETDEFID
         HWND savedFocus = nullptr;
     };
     std::unique_ptr<Dialog> dialog;
@@ -114,9 +114,8 @@ LRESULT send(Window *w, UINT msg, WPARAM wParam, LPARAM lParam);
 void notifyParent(Window *control, WORD code);
 
 // Geometry, in pixels. Top-level windows use screen coordinates, children their parent's client.
-QRect windowRect(const Window *w);       // as GetWindowRect: screen coordinates, non-client included
-QPoint clientOrigin(const Window *w);    // screen position of the client area's top-left corner
-
+QRect windowRect(const Window *w);     // as GetWindowRect: screen coordinates, non-client included
+QPoint clientOrigin(const Window *w);  // screen position of the client area's top-left corner
 
 // Enabled and visible state as Windows sees it (WS_DISABLED, WS_VISIBLE of the window and parents).
 bool isEnabledChain(const Window *w);

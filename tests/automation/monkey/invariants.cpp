@@ -22,7 +22,9 @@ std::string windowText(HWND control) {
     return text;
 }
 
-bool isSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool isSpace(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 int digitValue(unsigned char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -38,7 +40,8 @@ std::optional<long> captionBits(const std::string &caption, const char *name) {
         caption.compare(caption.size() - tail.size(), tail.size(), tail) != 0)
         return std::nullopt;
     std::string number = caption.substr(head.size(), caption.size() - head.size() - tail.size());
-    if (number.size() > 10 || number.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    if (number.size() > 10 || number.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
     if (number.size() > 1 && number[0] == '0') return std::nullopt;
     return std::stol(number);
 }
@@ -87,7 +90,8 @@ std::optional<uint64_t> residueOf(const std::string &text, int radix) {
     bool negative = false;
     if (!digitsOf(text, radix, digits, negative)) return std::nullopt;
     uint64_t r = 0;
-    for (char c : digits) r = (mulMod(r, uint64_t(radix)) + uint64_t(digitValue((unsigned char)c))) % kPrime;
+    for (char c : digits)
+        r = (mulMod(r, uint64_t(radix)) + uint64_t(digitValue((unsigned char)c))) % kPrime;
     return negative ? negMod(r) : r;
 }
 
@@ -99,7 +103,8 @@ PanelReading readPanel(HWND panel) {
     for (int k = 1; k <= 3; ++k) {
         reading.text[k - 1] = windowText(GetDlgItem(panel, 1000 + k));
         for (int r : kRadixes)
-            if (SendMessageA(GetDlgItem(panel, 1000 + 100 * k + r), BM_GETCHECK, 0, 0) == BST_CHECKED)
+            if (SendMessageA(GetDlgItem(panel, 1000 + 100 * k + r), BM_GETCHECK, 0, 0) ==
+                BST_CHECKED)
                 reading.radix[k - 1] = r;
     }
     return reading;
@@ -111,31 +116,40 @@ std::string checkClick(const PanelReading &before, HWND panel, int id) {
         static const char *const kOps[3] = {"+", "-", "*"};
         uint64_t a = residueOf(before.text[0], before.radix[0]).value_or(0);
         uint64_t b = residueOf(before.text[1], before.radix[1]).value_or(0);
-        uint64_t expected = id == 2010 ? (a + b) % kPrime : id == 2011 ? (a + negMod(b)) % kPrime : mulMod(a, b);
+        uint64_t expected = id == 2010   ? (a + b) % kPrime
+                            : id == 2011 ? (a + negMod(b)) % kPrime
+                                         : mulMod(a, b);
         std::optional<uint64_t> shown = residueOf(after.text[2], after.radix[2]);
         if (shown && *shown == expected) return {};
-        return std::string("after \"") + kOps[id - 2010] + "\" on " + scenario::quote(before.text[0], 60) + " and " +
-               scenario::quote(before.text[1], 60) + " the result reads " + scenario::quote(after.text[2], 60) +
-               " in radix " + std::to_string(after.radix[2]) + ", which is not their " +
-               (id == 2010 ? "sum" : id == 2011 ? "difference" : "product");
+        return std::string("after \"") + kOps[id - 2010] + "\" on " +
+               scenario::quote(before.text[0], 60) + " and " + scenario::quote(before.text[1], 60) +
+               " the result reads " + scenario::quote(after.text[2], 60) + " in radix " +
+               std::to_string(after.radix[2]) + ", which is not their " +
+               (id == 2010   ? "sum"
+                : id == 2011 ? "difference"
+                             : "product");
     }
     int k = (id - 1000) / 100, radix = id % 100;
     if (id < 1100 || k < 1 || k > 3 || (radix != 16 && radix != 10 && radix != 2)) return {};
     const std::string &old = before.text[k - 1];
     std::string field = kNames[k - 1];
     if (after.radix[k - 1] != radix)
-        return "after a click on the " + field + "'s radix " + std::to_string(radix) + " button, radix " +
-               std::to_string(after.radix[k - 1]) + " is checked";
+        return "after a click on the " + field + "'s radix " + std::to_string(radix) +
+               " button, radix " + std::to_string(after.radix[k - 1]) + " is checked";
     std::optional<uint64_t> was = residueOf(old, before.radix[k - 1]);
     if (!was) {
         if (after.text[k - 1] == old) return {};
-        return "the " + field + "'s text " + scenario::quote(old, 60) + " became " + scenario::quote(after.text[k - 1], 60) +
-               " on a click of its radix " + std::to_string(radix) + " button";
+        return "the " + field + "'s text " + scenario::quote(old, 60) + " became " +
+               scenario::quote(after.text[k - 1], 60) + " on a click of its radix " +
+               std::to_string(radix) + " button";
     }
     std::optional<uint64_t> now = residueOf(after.text[k - 1], radix);
-    if (now && *now == *was && bitsOf(after.text[k - 1], radix) == bitsOf(old, before.radix[k - 1])) return {};
-    return "the " + field + "'s " + scenario::quote(old, 60) + " in radix " + std::to_string(before.radix[k - 1]) +
-           " reads " + scenario::quote(after.text[k - 1], 60) + " in radix " + std::to_string(radix) + ": not the same number";
+    if (now && *now == *was && bitsOf(after.text[k - 1], radix) == bitsOf(old, before.radix[k - 1]))
+        return {};
+    return "the " + field + "'s " + scenario::quote(old, 60) + " in radix " +
+           std::to_string(before.radix[k - 1]) + " reads " +
+           scenario::quote(after.text[k - 1], 60) + " in radix " + std::to_string(radix) +
+           ": not the same number";
 }
 
 std::string checkFields(HWND panel) {
@@ -145,23 +159,27 @@ std::string checkFields(HWND panel) {
         std::string caption = windowText(GetDlgItem(panel, 1500 + k));
         std::optional<long> shown = captionBits(caption, kNames[k - 1]);
         if (!shown)
-            return "the frame of the " + field + " reads " + scenario::quote(caption) + ", not \"" + field + " (N bits)\"";
+            return "the frame of the " + field + " reads " + scenario::quote(caption) + ", not \"" +
+                   field + " (N bits)\"";
         int radix = 0, checked = 0;
         for (int r : kRadixes)
-            if (SendMessageA(GetDlgItem(panel, 1000 + 100 * k + r), BM_GETCHECK, 0, 0) == BST_CHECKED) {
+            if (SendMessageA(GetDlgItem(panel, 1000 + 100 * k + r), BM_GETCHECK, 0, 0) ==
+                BST_CHECKED) {
                 radix = r;
                 ++checked;
             }
         if (checked != 1)
-            return std::to_string(checked) + " radix buttons of the " + field + " are checked, not one";
+            return std::to_string(checked) + " radix buttons of the " + field +
+                   " are checked, not one";
         std::string text = windowText(GetDlgItem(panel, 1000 + k));
         std::optional<long> bits = bitsOf(text, radix);
         long expected = bits ? *bits : 0;
         if (expected != *shown) {
-            std::string what = bits ? "a number of " + std::to_string(*bits) + " bits in radix " + std::to_string(radix)
+            std::string what = bits ? "a number of " + std::to_string(*bits) + " bits in radix " +
+                                          std::to_string(radix)
                                     : "no number in radix " + std::to_string(radix);
-            return "the frame reads " + scenario::quote(caption) + " but the " + field + "'s text " +
-                   scenario::quote(text, 80) + " is " + what;
+            return "the frame reads " + scenario::quote(caption) + " but the " + field +
+                   "'s text " + scenario::quote(text, 80) + " is " + what;
         }
     }
     return {};

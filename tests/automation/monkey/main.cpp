@@ -14,21 +14,23 @@
 namespace {
 
 int usage(const char *why) {
-    std::fprintf(stderr,
-                 "quorbel_monkey: %s\n"
-                 "usage: quorbel_monkey [--seed N] [--actions N] [--timeout SECONDS] [--max-text N]\n"
-                 "                      [--max-typed N] [--exit-one-in N] [--no-nul] [--no-checks]\n"
-                 "                      [--verbose]\n"
-                 "  --seed N        the session to run (a random one when not given)\n"
-                 "  --actions N     actions before the program is closed (2000)\n"
-                 "  --timeout S     a hang: no idle turn for S seconds (60)\n"
-                 "  --max-text N    the longest pasted text (10000); --max-typed N the longest typed (2000)\n"
-                 "  --exit-one-in N close the program in the middle once in N actions (3000; 0 never)\n"
-                 "  --no-nul        pasted texts hold no NUL byte\n"
-                 "  --no-checks     no checks after each action: neither the fields' captions nor that\n"
-                 "                  at most one dialog or message box is open\n"
-                 "  --verbose       print every action\n",
-                 why);
+    std::fprintf(
+        stderr,
+        "quorbel_monkey: %s\n"
+        "usage: quorbel_monkey [--seed N] [--actions N] [--timeout SECONDS] [--max-text N]\n"
+        "                      [--max-typed N] [--exit-one-in N] [--no-nul] [--no-checks]\n"
+        "                      [--verbose]\n"
+        "  --seed N        the session to run (a random one when not given)\n"
+        "  --actions N     actions before the program is closed (2000)\n"
+        "  --timeout S     a hang: no idle turn for S seconds (60)\n"
+        "  --max-text N    the longest pasted text (10000); --max-typed N the longest typed "
+        "(2000)\n"
+        "  --exit-one-in N close the program in the middle once in N actions (3000; 0 never)\n"
+        "  --no-nul        pasted texts hold no NUL byte\n"
+        "  --no-checks     no checks after each action: neither the fields' captions nor that\n"
+        "                  at most one dialog or message box is open\n"
+        "  --verbose       print every action\n",
+        why);
     return 2;
 }
 
@@ -92,7 +94,8 @@ int main(int argc, char **argv) {
         options.seed = (uint64_t(device()) << 32 ^ device()) ^
                        uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
     }
-    std::printf("quorbel_monkey: seed %llu, %ld actions\n", (unsigned long long)options.seed, options.actions);
+    std::printf("quorbel_monkey: seed %llu, %ld actions\n", (unsigned long long)options.seed,
+                options.actions);
     std::fflush(stdout);
 
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

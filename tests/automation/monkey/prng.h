@@ -25,7 +25,10 @@ public:
     bool percent(int p) { return below(100) < uint64_t(p); }
     bool oneIn(uint64_t n) { return n != 0 && below(n) == 0; }
     double fraction() { return double(next() >> 11) / double(1ull << 53); }
-    template <class T> const T &pick(const std::vector<T> &items) { return items[std::size_t(below(items.size()))]; }
+    template <class T>
+    const T &pick(const std::vector<T> &items) {
+        return items[std::size_t(below(items.size()))];
+    }
     // An index chosen with the given weights (at least one above zero).
     std::size_t weighted(const std::vector<int> &weights) {
         long total = 0;

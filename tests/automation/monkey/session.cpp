@@ -41,9 +41,9 @@ constexpr size_t kEntryBytes = 240;
 
 struct ActionLog {
     char entries[kKept][kEntryBytes] = {};
-    long count = 0;         // actions taken
+    long count = 0;  // actions taken
     uint64_t seed = 0;
-    std::mutex mutex;       // between the program's thread and the watchdog's
+    std::mutex mutex;  // between the program's thread and the watchdog's
 } g_log;
 
 void writeAll(const char *text) {
@@ -69,7 +69,8 @@ void printLastActions() {
         writeAll(g_log.entries[i % kKept]);
         writeAll("\n");
     }
-    std::snprintf(line, sizeof line, "  replay: quorbel_monkey --seed %llu --actions %ld --verbose\n",
+    std::snprintf(line, sizeof line,
+                  "  replay: quorbel_monkey --seed %llu --actions %ld --verbose\n",
                   (unsigned long long)g_log.seed, g_log.count);
     writeAll(line);
 }
@@ -83,7 +84,8 @@ void record(const std::string &action, bool verbose) {
         // The time since the previous action began: what that action cost, program and all.
         static auto previous = std::chrono::steady_clock::now();
         auto now = std::chrono::steady_clock::now();
-        long ms = long(std::chrono::duration_cast<std::chrono::milliseconds>(now - previous).count());
+        long ms =
+            long(std::chrono::duration_cast<std::chrono::milliseconds>(now - previous).count());
         previous = now;
         std::printf("%6ld  %s   [+%ld ms]\n", g_log.count, action.c_str(), ms);
     }
@@ -122,7 +124,8 @@ void installCrashReport() {
 }
 
 void reportHang(const std::string &where, int seconds) {
-    std::fprintf(stderr, "quorbel_monkey: FAULT: a hang: no idle turn for %d s after %s\n", seconds, where.c_str());
+    std::fprintf(stderr, "quorbel_monkey: FAULT: a hang: no idle turn for %d s after %s\n", seconds,
+                 where.c_str());
     std::fflush(stderr);
     {
         std::lock_guard lock(g_log.mutex);
@@ -145,8 +148,8 @@ struct Control {
 };
 
 bool reachable(const w32::Window *w) {
-    return w && w32::lookup(w->handle) == w && !w->destroying && w32::isVisibleChain(w) && w32::isEnabledChain(w) &&
-           w->widget && w->widget->isVisible();
+    return w && w32::lookup(w->handle) == w && !w->destroying && w32::isVisibleChain(w) &&
+           w32::isEnabledChain(w) && w->widget && w->widget->isVisible();
 }
 
 // The controls of `parent` a user can reach, each identifier once (IDC_STATIC ones are left out).
@@ -156,7 +159,8 @@ std::vector<Control> controlsOf(w32::Window *parent) {
         if (!reachable(c) || c->id <= 0 || c->id >= 0xFFFF) continue;
         // Frames only label: a click on one lands on what lies inside it.
         if (c->cls && lower(c->cls->name) == "button" && (c->style & 0xF) == BS_GROUPBOX) continue;
-        if (std::any_of(out.begin(), out.end(), [&](const Control &o) { return o.id == c->id; })) continue;
+        if (std::any_of(out.begin(), out.end(), [&](const Control &o) { return o.id == c->id; }))
+            continue;
         out.push_back({c->id, c->cls ? lower(c->cls->name) : std::string(), c->style});
     }
     return out;
@@ -188,16 +192,26 @@ std::string chordText(const KeyChord &k) {
 
 // A key a user presses in a window: navigation, editing, clipboard, mnemonics, characters.
 KeyChord randomKey(Prng &rng) {
-    static const std::vector<std::string> kNamed = {"Tab", "Enter", "Escape", "Space", "Up", "Down", "Left", "Right",
-                                                    "Home", "End", "PageUp", "PageDown", "Insert", "Backspace",
-                                                    "Delete", "F1", "F10"};
-    static const std::vector<std::string> kChars = {"0", "1", "7", "9", "A", "B", "F", "X", "Z", "-", "+", " ", "/", "?"};
+    static const std::vector<std::string> kNamed = {
+        "Tab", "Enter",  "Escape",   "Space",  "Up",        "Down",   "Left", "Right", "Home",
+        "End", "PageUp", "PageDown", "Insert", "Backspace", "Delete", "F1",   "F10"};
+    static const std::vector<std::string> kChars = {"0", "1", "7", "9", "A", "B", "F",
+                                                    "X", "Z", "-", "+", " ", "/", "?"};
     switch (rng.weighted({30, 8, 18, 14, 10, 20})) {
     case 0: return chord(rng.pick(kNamed));
     case 1: return chord("Tab", false, true);
-    case 2: return chord(rng.pick(std::vector<std::string>{"A", "C", "V", "X", "Z", "Home", "End", "Enter", "Tab"}), true);
-    case 3: return chord(rng.pick(std::vector<std::string>{"Left", "Right", "Home", "End", "Up", "Down"}), false, true);
-    case 4: return chord(rng.pick(std::vector<std::string>{"F", "H", "F", "H", "X", "A", "/", "?", "P", "O", "C"}), false, false, true);
+    case 2:
+        return chord(rng.pick(std::vector<std::string>{"A", "C", "V", "X", "Z", "Home", "End",
+                                                       "Enter", "Tab"}),
+                     true);
+    case 3:
+        return chord(
+            rng.pick(std::vector<std::string>{"Left", "Right", "Home", "End", "Up", "Down"}), false,
+            true);
+    case 4:
+        return chord(rng.pick(std::vector<std::string>{"F", "H", "F", "H", "X", "A", "/", "?", "P",
+                                                       "O", "C"}),
+                     false, false, true);
     default: break;
     }
     KeyChord k = chord(rng.pick(kChars));
@@ -228,7 +242,8 @@ private:
 
     // Carries out one action: its description goes to the record first, so a crash inside it
     // names it; a refusal (nothing there to act on) is counted, not a fault.
-    template <class F> void perform(const std::string &what, F &&action) {
+    template <class F>
+    void perform(const std::string &what, F &&action) {
         record(what, options_.verbose);
         Outcome o = action();
         if (!o.ok) {
@@ -250,10 +265,10 @@ private:
     SessionOptions options_;
     Prng rng_;
     automation::Watchdog watchdog_;
-    bool ending_ = false;       // every action was taken: the session closes the program
-    bool exitAsked_ = false;    // the session chose to close the program
+    bool ending_ = false;     // every action was taken: the session closes the program
+    bool exitAsked_ = false;  // the session chose to close the program
     long endTurns_ = 0;
-    long emptyTurns_ = 0;       // idle turns with no window to act on, in a row
+    long emptyTurns_ = 0;  // idle turns with no window to act on, in a row
     long refused_ = 0;
     long repairs_ = 0;          // pastes in a row that the random dialog's guard needed
     int clickedId_ = 0;         // the panel's control the last action clicked once, if any
@@ -271,7 +286,8 @@ void Session::idle() {
     }
     clickedId_ = 0;
     if (options_.oneModal) checkOneModal();
-    if (ending_) endTurn();
+    if (ending_)
+        endTurn();
     else if (g_log.count >= options_.actions) {
         ending_ = true;
         endTurn();
@@ -289,7 +305,8 @@ void Session::checkOneModal() {
     int count = 0;
     for (w32::Window *w : w32::modalStack())
         if (w32::lookup(w->handle) == w && !w->destroying) {
-            open += (count++ ? ", dialog " : "dialog ") + std::to_string(w->dialog ? w->dialog->templateId : 0);
+            open += (count++ ? ", dialog " : "dialog ") +
+                    std::to_string(w->dialog ? w->dialog->templateId : 0);
         }
     if (const w32::MessageBoxState *box = w32::currentMessageBox()) {
         open += (count++ ? ", " : "") + std::string("message box ") + scenario::quote(box->text);
@@ -313,9 +330,18 @@ void Session::act() {
 void Session::closeProgram() {
     exitAsked_ = true;
     switch (rng_.below(3)) {
-    case 0: count("close box"); perform("close the main window", [] { return automation::closeMainWindow(); }); break;
-    case 1: count("key"); perform("key Alt+F4", [] { return automation::pressKey(chord("F4", false, false, true)); }); break;
-    default: count("menu"); perform("menu \"&File\"", [] { return automation::openMenu("&File"); }); break;
+    case 0:
+        count("close box");
+        perform("close the main window", [] { return automation::closeMainWindow(); });
+        break;
+    case 1:
+        count("key");
+        perform("key Alt+F4", [] { return automation::pressKey(chord("F4", false, false, true)); });
+        break;
+    default:
+        count("menu");
+        perform("menu \"&File\"", [] { return automation::openMenu("&File"); });
+        break;
     }
 }
 
@@ -334,14 +360,18 @@ void Session::actOnMenu() {
         if (!items.empty()) {
             std::string item = rng_.pick(items);
             count("menu item");
-            perform("choose " + scenario::quote(item), [&] { return automation::choosePopupMenuItem(item); });
+            perform("choose " + scenario::quote(item),
+                    [&] { return automation::choosePopupMenuItem(item); });
             return;
         }
         [[fallthrough]];
     case 1: {
-        KeyChord k = chord(rng_.pick(std::vector<std::string>{"Up", "Down", "Down", "Left", "Right", "Escape", "Enter", "A"}));
-        if (k.name == "Enter" && automation::popupMenuHighlighted() == exitItem && !mayExit) k.name = "Escape";
-        if (k.name == "A") k.alt = true;  // the About item's mnemonic, or Alt alone in the other menu
+        KeyChord k = chord(rng_.pick(std::vector<std::string>{"Up", "Down", "Down", "Left", "Right",
+                                                              "Escape", "Enter", "A"}));
+        if (k.name == "Enter" && automation::popupMenuHighlighted() == exitItem && !mayExit)
+            k.name = "Escape";
+        if (k.name == "A")
+            k.alt = true;  // the About item's mnemonic, or Alt alone in the other menu
         count("menu key");
         perform("key " + chordText(k), [&] { return automation::pressKey(k); });
         return;
@@ -363,15 +393,27 @@ void Session::actOnMenu() {
 void Session::actOnMessageBox() {
     count("message box");
     switch (rng_.weighted({55, 15, 10, 8, 5, 7})) {
-    case 0: perform("answer: click its button", [] { return automation::clickMessageBoxButton(); }); return;
-    case 1: perform("answer: key Enter", [] { return automation::pressKeyOnMessageBox(chord("Enter")); }); return;
-    case 2: perform("answer: key Space", [] { return automation::pressKeyOnMessageBox(chord("Space")); }); return;
-    case 3: perform("answer: key Escape", [] { return automation::pressKeyOnMessageBox(chord("Escape")); }); return;
+    case 0:
+        perform("answer: click its button", [] { return automation::clickMessageBoxButton(); });
+        return;
+    case 1:
+        perform("answer: key Enter",
+                [] { return automation::pressKeyOnMessageBox(chord("Enter")); });
+        return;
+    case 2:
+        perform("answer: key Space",
+                [] { return automation::pressKeyOnMessageBox(chord("Space")); });
+        return;
+    case 3:
+        perform("answer: key Escape",
+                [] { return automation::pressKeyOnMessageBox(chord("Escape")); });
+        return;
     case 4: perform("answer: its close box", [] { return automation::closeMessageBox(); }); return;
     default: {
         KeyChord k = randomKey(rng_);
         if (k.alt && k.name == "F4") k.alt = false;
-        perform("key on the box " + chordText(k), [&] { return automation::pressKeyOnMessageBox(k); });
+        perform("key on the box " + chordText(k),
+                [&] { return automation::pressKeyOnMessageBox(k); });
         return;
     }
     }
@@ -393,10 +435,12 @@ bool Session::guardDialog(w32::Window *dialog) {
     // A user whose typing changes nothing is stuck: the dialog is there but takes no input.
     if (++repairs_ > 8)
         fault("the random-number dialog takes no input",
-              "8 pastes into its bit count (" + std::to_string(bits) + ", \"Prime number\" checked) changed nothing");
+              "8 pastes into its bit count (" + std::to_string(bits) +
+                  ", \"Prime number\" checked) changed nothing");
     std::string text = std::to_string(rng_.between(16, kPrimeBitsLimit));
     count("paste");
-    perform("paste 1025 " + scenario::quote(text), [&] { return automation::pasteInto(1025, text); });
+    perform("paste 1025 " + scenario::quote(text),
+            [&] { return automation::pasteInto(1025, text); });
     return true;
 }
 
@@ -413,8 +457,10 @@ void Session::actOnDialog(w32::Window *dialog) {
         const Control &c = rng_.pick(controls);
         bool twice = false;
         double fx = 0.5, fy = 0.5;
-        if (c.kind == "msctls_updown32") fy = rng_.percent(50) ? 0.25 : 0.75;
-        else if (c.kind == "edit") fx = rng_.fraction();
+        if (c.kind == "msctls_updown32")
+            fy = rng_.percent(50) ? 0.25 : 0.75;
+        else if (c.kind == "edit")
+            fx = rng_.fraction();
         twice = rng_.percent(12);
         count(twice ? "double click" : "click");
         perform(std::string(twice ? "dblclick " : "click ") + std::to_string(c.id) +
@@ -432,9 +478,11 @@ void Session::actOnDialog(w32::Window *dialog) {
                                             : numberText(rng_, TextRules{40, 10, false, false});
         bool typed = rng_.percent(65);
         count(typed ? "type" : "paste");
-        perform(std::string(typed ? "type " : "paste ") + std::to_string(id) + " " + scenario::quote(text, 80), [&] {
-            return typed ? automation::typeInto(id, text) : automation::pasteInto(id, text);
-        });
+        perform(std::string(typed ? "type " : "paste ") + std::to_string(id) + " " +
+                    scenario::quote(text, 80),
+                [&] {
+                    return typed ? automation::typeInto(id, text) : automation::pasteInto(id, text);
+                });
         return;
     }
     case 4: {
@@ -457,7 +505,8 @@ bool Session::guardFields(w32::Window *panel) {
         HWND edit = GetDlgItem(panel->handle, id);
         if (size_t(GetWindowTextLengthA(edit)) <= options_.fieldLimit) continue;
         count("clear");
-        perform("clear " + std::to_string(id) + " (it has grown too long)", [&] { return automation::clearControl(id); });
+        perform("clear " + std::to_string(id) + " (it has grown too long)",
+                [&] { return automation::clearControl(id); });
         return true;
     }
     return false;
@@ -491,7 +540,8 @@ void Session::actOnPanel(w32::Window *panel) {
         int id = rng_.pick(edits);
         std::string text = numberText(rng_, TextRules{options_.maxTyped, 3, true, false});
         count("type");
-        perform("type " + std::to_string(id) + " " + scenario::quote(text, 80), [&] { return automation::typeInto(id, text); });
+        perform("type " + std::to_string(id) + " " + scenario::quote(text, 80),
+                [&] { return automation::typeInto(id, text); });
         return;
     }
     case 3: {
@@ -499,7 +549,8 @@ void Session::actOnPanel(w32::Window *panel) {
         int id = rng_.pick(edits);
         std::string text = numberText(rng_, TextRules{options_.maxText, 10, true, options_.nul});
         count("paste");
-        perform("paste " + std::to_string(id) + " " + scenario::quote(text, 80), [&] { return automation::pasteInto(id, text); });
+        perform("paste " + std::to_string(id) + " " + scenario::quote(text, 80),
+                [&] { return automation::pasteInto(id, text); });
         return;
     }
     case 4: {
@@ -557,11 +608,14 @@ void Session::endTurn() {
         return;
     case ActiveWindow::Kind::Dialog:
         count("close box");
-        if (rng_.percent(50)) perform("key Escape", [] { return automation::pressKey(chord("Escape")); });
-        else perform("close the dialog", [] { return automation::closeActive(); });
+        if (rng_.percent(50))
+            perform("key Escape", [] { return automation::pressKey(chord("Escape")); });
+        else
+            perform("close the dialog", [] { return automation::closeActive(); });
         return;
     case ActiveWindow::Kind::Panel:
-        if (endTurns_ > 100) fault("the program still runs after the session closed its main window", {});
+        if (endTurns_ > 100)
+            fault("the program still runs after the session closed its main window", {});
         return closeProgram();
     case ActiveWindow::Kind::None: break;
     }
@@ -570,10 +624,12 @@ void Session::endTurn() {
 
 int Session::verdict(int exitCode) {
     if (exitCode != 0)
-        fault("the program ended with exit code " + std::to_string(exitCode), "a normal end gives exit code 0");
-    std::printf("quorbel_monkey: seed %llu: %ld actions, no fault; the program %s with exit code 0\n",
-                (unsigned long long)options_.seed, g_log.count,
-                ending_ ? "was closed at the end" : "was closed by a random action");
+        fault("the program ended with exit code " + std::to_string(exitCode),
+              "a normal end gives exit code 0");
+    std::printf(
+        "quorbel_monkey: seed %llu: %ld actions, no fault; the program %s with exit code 0\n",
+        (unsigned long long)options_.seed, g_log.count,
+        ending_ ? "was closed at the end" : "was closed by a random action");
     std::printf("  actions:");
     std::sort(kinds_.begin(), kinds_.end());
     for (const auto &[kind, n] : kinds_) std::printf(" %s %ld,", kind.c_str(), n);

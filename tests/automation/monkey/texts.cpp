@@ -12,7 +12,8 @@ const char kStray[] = "gGxXzZ.,;:_!#?%&()[]{}'\"\\/=<>~`^@|+*";
 
 size_t pickLength(Prng &rng, size_t maxLength, int longPercent) {
     size_t n;
-    switch (rng.weighted({70 * (100 - longPercent), 20 * (100 - longPercent), 80 * longPercent, 20 * longPercent})) {
+    switch (rng.weighted(
+        {70 * (100 - longPercent), 20 * (100 - longPercent), 80 * longPercent, 20 * longPercent})) {
     case 0: n = size_t(rng.between(1, 24)); break;
     case 1: n = size_t(rng.between(25, 300)); break;
     case 2: n = size_t(rng.between(301, 2000)); break;
@@ -50,24 +51,33 @@ std::string numberText(Prng &rng, const TextRules &rules) {
     text.reserve(length + 16);
     for (size_t i = 0; i < length; ++i) {
         char c;
-        if (radix == 36) c = char(rng.oneIn(3) ? 'a' + rng.below(26) : '0' + rng.below(10));
-        else c = kDigits[rng.below(uint64_t(radix))];
-        if (c >= 'a' && (letterCase == 1 || (letterCase == 2 && rng.percent(50)))) c = char(c - 'a' + 'A');
+        if (radix == 36)
+            c = char(rng.oneIn(3) ? 'a' + rng.below(26) : '0' + rng.below(10));
+        else
+            c = kDigits[rng.below(uint64_t(radix))];
+        if (c >= 'a' && (letterCase == 1 || (letterCase == 2 && rng.percent(50))))
+            c = char(c - 'a' + 'A');
         text += c;
     }
     if (rng.percent(10)) {
-        for (long n = rng.between(1, 4); n > 0; --n) insertAt(rng, text, whiteSpace(rng, rules.lineBreaks));
+        for (long n = rng.between(1, 4); n > 0; --n)
+            insertAt(rng, text, whiteSpace(rng, rules.lineBreaks));
     }
     if (rng.percent(6))
-        for (long n = rng.between(1, 3); n > 0; --n) insertAt(rng, text, std::string(1, char(rng.between(0x80, 0xFF))));
+        for (long n = rng.between(1, 3); n > 0; --n)
+            insertAt(rng, text, std::string(1, char(rng.between(0x80, 0xFF))));
     if (rng.percent(5))
-        for (long n = rng.between(1, 3); n > 0; --n) insertAt(rng, text, std::string(1, kStray[rng.below(sizeof kStray - 1)]));
+        for (long n = rng.between(1, 3); n > 0; --n)
+            insertAt(rng, text, std::string(1, kStray[rng.below(sizeof kStray - 1)]));
     if (rules.nul && rng.percent(3)) insertAt(rng, text, std::string(1, '\0'));
     if (rng.percent(3)) prepend(text, "0x");
-    if (rng.percent(25)) prepend(text, rng.oneIn(8) ? "--" : "-");
-    else if (rng.percent(3)) prepend(text, "+");
+    if (rng.percent(25))
+        prepend(text, rng.oneIn(8) ? "--" : "-");
+    else if (rng.percent(3))
+        prepend(text, "+");
     if (rng.percent(15))
-        for (long n = rng.between(1, 3); n > 0; --n) prepend(text, whiteSpace(rng, rules.lineBreaks));
+        for (long n = rng.between(1, 3); n > 0; --n)
+            prepend(text, whiteSpace(rng, rules.lineBreaks));
     if (rng.percent(10))
         for (long n = rng.between(1, 3); n > 0; --n) text += whiteSpace(rng, rules.lineBreaks);
     return text;
@@ -80,8 +90,19 @@ std::string countText(Prng &rng, long typicalMax) {
     case 2: return std::to_string(rng.between(typicalMax, 4 * typicalMax + 100000));
     default: break;
     }
-    static const char *const kOdd[] = {"", "-1", "-65536", " 12", "1 2", "0x10", "1e3", "99999999999999999999",
-                                       "\xB2", "12a", "00000000000000000064", "+5", "\xE9\xE8"};
+    static const char *const kOdd[] = {"",
+                                       "-1",
+                                       "-65536",
+                                       " 12",
+                                       "1 2",
+                                       "0x10",
+                                       "1e3",
+                                       "99999999999999999999",
+                                       "\xB2",
+                                       "12a",
+                                       "00000000000000000064",
+                                       "+5",
+                                       "\xE9\xE8"};
     return kOdd[rng.below(sizeof kOdd / sizeof kOdd[0])];
 }
 
