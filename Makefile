@@ -10,7 +10,7 @@ CMAKE_GEN     := -G Ninja
 # that warnings the optimiser finds fail here first.
 WERROR        := -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 
-.PHONY: all deps build build-asan run test install package scenario screenshot bench monkey clean
+.PHONY: format all deps build build-asan run test install package scenario screenshot bench monkey clean
 
 all: build
 
@@ -20,6 +20,7 @@ deps:
 build: deps
 	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release $(WERROR) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
+	@ln -sfn $(BUILD)/compile_commands.json compile_commands.json
 
 build-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQUORBEL_SANITIZE=ON $(WERROR) >/dev/null
@@ -73,6 +74,10 @@ monkey: build-asan
 bench: build
 	@cmake --build $(BUILD) --target benchmarks >/dev/null
 	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b"; done
+
+# Rewrites every C++ file in the house style (.clang-format); make test checks it.
+format:
+	@git ls-files '*.cpp' '*.h' | grep -v '^win32/include/' | xargs clang-format -i
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(PACKAGE_BUILD)
