@@ -3,7 +3,11 @@
 // style, parent, order of children, text), whichever widget shows it. Edit controls keep their
 // editor's own text interface; the layer gives them their name, the text of the label before them.
 #include "accessible.h"
-#include "layer.h"
+#include <commctrl.h>
+#include "ansi.h"
+#include "input.h"
+#include "queue.h"
+#include "window.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -1,7 +1,10 @@
 // The "button" class: push buttons, check boxes, radio buttons and group boxes, with the Win32
 // notification rules (one BN_CLICKED per click, state changed before it, auto radio groups).
 #include "accessible.h"
-#include "layer.h"
+#include "ansi.h"
+#include "gdi.h"
+#include "icons.h"
+#include "window.h"
 #include "button_widgets.h"
 
 #include <QWidget>

@@ -1,5 +1,7 @@
 // C runtime and string extras of Windows: wsprintfA, lstrcpyA and sprintf_s.
-#include "layer.h"
+#include "window.h"
+
+#include <commctrl.h>
 
 #include <cstdarg>
 #include <cstdio>

@@ -3,7 +3,12 @@
 #include "dialog.h"
 #include "win32_values.h"
 #include "dlgtemplate.h"
-#include "layer.h"
+#include "ansi.h"
+#include "gdi.h"
+#include "input.h"
+#include "queue.h"
+#include "resources.h"
+#include "window.h"
 
 #include <QApplication>
 #include <QFontMetrics>

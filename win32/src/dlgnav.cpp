@@ -1,7 +1,10 @@
 // The dialog manager's keyboard interface: IsDialogMessageA (Tab, arrows, Enter, Escape,
 // mnemonics) and the tab and group searches behind GetNextDlgTabItem and GetNextDlgGroupItem.
 #include "dialog.h"
-#include "layer.h"
+#include "ansi.h"
+#include "input.h"
+#include "menu.h"
+#include "window.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -3,7 +3,8 @@
 #include "dlgtemplate.h"
 
 #include "byte_reader.h"
-#include "layer.h"
+#include "ansi.h"
+#include "window.h"
 
 #include <cstdint>
 #include <cstdlib>

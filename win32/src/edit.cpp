@@ -1,7 +1,9 @@
 // The "edit" class: single-line and multi-line edit controls. The Win32 rules live here (what is
 // reported with EN_CHANGE, ES_UPPERCASE / ES_NUMBER filtering, CR LF text); the editor that shows
 // the text sits behind EditView.
-#include "layer.h"
+#include "ansi.h"
+#include "gdi.h"
+#include "window.h"
 #include "win32_values.h"
 #include "edit_view.h"
 #include "input.h"

@@ -2,7 +2,11 @@
 // classes, then WinMain with the instance handle and SW_SHOWDEFAULT; its result is the exit code.
 #include "accessible.h"
 #include "input.h"
-#include "layer.h"
+#include "controls.h"
+#include "queue.h"
+#include "resources.h"
+#include "test_hooks.h"
+#include "window.h"
 
 #include <QApplication>
 #include <QFont>

@@ -2,7 +2,10 @@
 // and the live counts of the layer's handle objects.
 #include "dlgtemplate.h"
 #include "handletable.h"
-#include "layer.h"
+#include "ansi.h"
+#include "icons.h"
+#include "test_hooks.h"
+#include "window.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

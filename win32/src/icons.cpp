@@ -3,7 +3,10 @@
 #include "handletable.h"
 #include "win32_values.h"
 #include "byte_reader.h"
-#include "layer.h"
+#include "ansi.h"
+#include "icons.h"
+#include "resources.h"
+#include "window.h"
 
 #include <QApplication>
 #include <QPixmap>

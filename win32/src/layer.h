@@ -1,4 +1,4 @@
-// All of the layer's own headers, for the parts that use most of them. Only win32/ sees them; the
+// All of the layer's own headers, for the tests and the automation, which use most of them; the
 // program sees windows.h and commctrl.h alone. Each concern has its header beside its source:
 //   window.h (window.cpp)       windows, classes, geometry, state, focus
 //   queue.h (message.cpp)       posting, modal loops, waking the loop
@@ -12,6 +12,10 @@
 //   ansi.h (ansi.cpp)           Windows-1252 text and access keys
 //   wm_frame.h                  the window manager's frame, asked for before mapping
 //   accessible.h                what assistive technology reads of the windows
+//   edit_view.h                 the editor behind an edit window; long_edit_widget.h, gap_text.h and
+//                               text_layout.h the one for long multi-line texts
+//   button_widgets.h            the Qt widgets of button windows
+//   byte_reader.h, handletable.h  reading resource data; handle tables for GDI objects
 //   win32_values.h              Windows values the layer needs and the program does not use
 //   test_hooks.h                what only tests and the automation may call
 //   entry.h (entry.cpp)         the process entry point's call

@@ -3,7 +3,8 @@
 // character.
 #include "long_edit_widget.h"
 
-#include "layer.h"
+#include "ansi.h"
+#include "window.h"
 
 #include <QAccessibleWidget>
 

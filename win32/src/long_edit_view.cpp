@@ -1,7 +1,8 @@
 // The multi-line edit's view: the edit class's interface on the long-text editor, with the ANSI
 // text handed over as bytes.
 #include "edit_view.h"
-#include "layer.h"
+#include "ansi.h"
+#include "window.h"
 #include "long_edit_widget.h"
 
 #include <QFrame>

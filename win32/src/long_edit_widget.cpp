@@ -2,7 +2,8 @@
 // clipboard and the X11 primary selection, painting of the visible rows, the caret's blink.
 #include "long_edit_widget.h"
 
-#include "layer.h"
+#include "ansi.h"
+#include "window.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -3,7 +3,10 @@
 #include "byte_reader.h"
 #include "win32_values.h"
 #include "input.h"
-#include "layer.h"
+#include "ansi.h"
+#include "queue.h"
+#include "resources.h"
+#include "window.h"
 
 #include <QAction>
 #include <QKeyEvent>

@@ -2,7 +2,12 @@
 // DispatchMessageA, DefWindowProcA and the modal loop that dialogs and message boxes share.
 #include "input.h"
 #include "win32_values.h"
-#include "layer.h"
+#include "ansi.h"
+#include "gdi.h"
+#include "menu.h"
+#include "queue.h"
+#include "timer.h"
+#include "window.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

@@ -1,6 +1,9 @@
 // MessageBoxA on a QMessageBox that Qt runs while the layer's own loop keeps pumping, so that
 // timers, posted messages and automation steps go on while the box is up.
-#include "layer.h"
+#include "ansi.h"
+#include "msgbox.h"
+#include "queue.h"
+#include "window.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>

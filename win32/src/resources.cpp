@@ -2,7 +2,9 @@
 // Qt resource ":/quorbel.res", read as Windows reads a module's resource section; and LoadStringA.
 #include "byte_reader.h"
 #include "win32_values.h"
-#include "layer.h"
+#include "ansi.h"
+#include "resources.h"
+#include "window.h"
 
 #include <QFile>
 

@@ -1,7 +1,10 @@
 // The "static" class: text labels, icons and frames. Statics never take the focus and, without
 // SS_NOTIFY, let the mouse through to what lies below, as Windows' HTTRANSPARENT does.
 #include "accessible.h"
-#include "layer.h"
+#include "ansi.h"
+#include "gdi.h"
+#include "icons.h"
+#include "window.h"
 
 #include <QPainter>
 #include <QStyle>

@@ -1,5 +1,5 @@
 // Last error, system error texts, the clock, screen metrics and the work area.
-#include "layer.h"
+#include "window.h"
 #include "win32_values.h"
 
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 // a timer that came due is one message however many intervals have passed, and the queue hands it
 // out only when nothing else is waiting, so a button's release queued behind its press always
 // arrives before the press's timer.
-#include "layer.h"
+#include "window.h"
 #include "win32_values.h"
 
 #include <QCoreApplication>

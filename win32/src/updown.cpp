@@ -1,6 +1,9 @@
 // The "msctls_updown32" class: two arrow buttons that step a position within a range and, with
 // UDS_SETBUDDYINT, show it in a buddy window's text and read it back from there.
-#include "layer.h"
+#include <commctrl.h>
+#include "controls.h"
+#include "timer.h"
+#include "window.h"
 #include "win32_values.h"
 
 #include <QElapsedTimer>

@@ -1,7 +1,13 @@
 // Windows: handles, classes, creation and destruction, geometry, visibility and window text.
 // A window is a record of the layer behind a checked handle; its widget only shows it.
 #include "accessible.h"
-#include "layer.h"
+#include "ansi.h"
+#include "icons.h"
+#include "menu.h"
+#include "queue.h"
+#include "timer.h"
+#include "window.h"
+#include "wm_frame.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // The window manager's frame around a top-level window. Windows counts the caption and borders in
 // a window's rectangle from its creation on; an X window manager adds its frame only when it maps
 // the window, so before that the layer asks it what the frame will be (_NET_REQUEST_FRAME_EXTENTS).
-#include "layer.h"
+#include "window.h"
 
 #include <QGuiApplication>
 #include <QWidget>
