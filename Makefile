@@ -3,6 +3,7 @@
 BUILD         ?= build
 ASAN_BUILD    ?= build-asan
 PACKAGE_BUILD ?= build-package
+WINDOWS_BUILD ?= build-windows
 PREFIX        ?= /usr/local
 JOBS          ?= $(shell nproc)
 CMAKE_GEN     := -G Ninja
@@ -10,7 +11,8 @@ CMAKE_GEN     := -G Ninja
 # that warnings the optimiser finds fail here first.
 WERROR        := -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 
-.PHONY: format all deps build build-asan run test install package scenario screenshot bench monkey clean
+.PHONY: format all deps build build-asan run test install package scenario screenshot bench monkey \
+        windows test-windows clean
 
 all: build
 
@@ -79,5 +81,19 @@ bench: build
 format:
 	@git ls-files '*.cpp' '*.h' | grep -v '^win32/include/' | xargs clang-format -i
 
+# The native 32-bit Windows program, $(WINDOWS_BUILD)/quorbel.exe, cross-compiled with mingw-w64
+# against a static GMP that is cross-built once into $(WINDOWS_BUILD)/gmp.
+windows: deps
+	@JOBS=$(JOBS) ./scripts/build-gmp-windows $(WINDOWS_BUILD)
+	@cmake -S windows -B $(WINDOWS_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release $(WERROR) \
+	    -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake \
+	    -DQUORBEL_GMP_PREFIX=$(abspath $(WINDOWS_BUILD))/gmp >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	@echo "Built $(WINDOWS_BUILD)/quorbel.exe"
+
+# Its smoke test under 32-bit Wine on a private Xvfb (Wine is fetched into $(WINDOWS_BUILD) once).
+test-windows: windows
+	@./scripts/test-windows $(WINDOWS_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(PACKAGE_BUILD) $(WINDOWS_BUILD)
