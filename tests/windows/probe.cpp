@@ -17,8 +17,7 @@
 
 namespace {
 
-std::string escaped(const char *text)
-{
+std::string escaped(const char *text) {
     std::string out;
     for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p) {
         switch (*p) {
@@ -41,8 +40,7 @@ std::string escaped(const char *text)
 
 // The window text through WM_GETTEXT, which Windows and Wine carry across processes (unlike
 // GetWindowText, which for another process's control returns no edit text). A hung window gives "".
-std::string windowText(HWND window)
-{
+std::string windowText(HWND window) {
     DWORD_PTR length = 0;
     if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length))
         return "";
@@ -55,17 +53,14 @@ std::string windowText(HWND window)
     return text;
 }
 
-std::string className(HWND window)
-{
+std::string className(HWND window) {
     char name[256] = "";
     GetClassNameA(window, name, sizeof name);
     return name;
 }
 
-BOOL CALLBACK printControl(HWND control, LPARAM)
-{
-    if (!IsWindowVisible(control))
-        return TRUE;
+BOOL CALLBACK printControl(HWND control, LPARAM) {
+    if (!IsWindowVisible(control)) return TRUE;
     RECT r = {};
     GetWindowRect(control, &r);
     std::string cls = className(control);
@@ -81,8 +76,7 @@ BOOL CALLBACK printControl(HWND control, LPARAM)
     return TRUE;
 }
 
-void printMenu(HMENU menu)
-{
+void printMenu(HMENU menu) {
     int count = GetMenuItemCount(menu);
     printf("menubar\t%d\n", count);
     for (int i = 0; i < count; ++i) {
@@ -92,25 +86,20 @@ void printMenu(HMENU menu)
     }
 }
 
-BOOL CALLBACK printWindow(HWND window, LPARAM)
-{
-    if (!IsWindowVisible(window))
-        return TRUE;
+BOOL CALLBACK printWindow(HWND window, LPARAM) {
+    if (!IsWindowVisible(window)) return TRUE;
     RECT r = {};
     GetWindowRect(window, &r);
     printf("window\t%p\t%p\t%s\t%ld\t%ld\t%ld\t%ld\t%s\n", static_cast<void *>(window),
            static_cast<void *>(GetWindow(window, GW_OWNER)), className(window).c_str(), r.left,
            r.top, r.right, r.bottom, escaped(windowText(window).c_str()).c_str());
-    if (HMENU menu = GetMenu(window))
-        printMenu(menu);
+    if (HMENU menu = GetMenu(window)) printMenu(menu);
     EnumChildWindows(window, printControl, 0);
     return TRUE;
 }
 
-void printClipboard()
-{
-    if (!OpenClipboard(NULL))
-        return;
+void printClipboard() {
+    if (!OpenClipboard(NULL)) return;
     if (HANDLE data = GetClipboardData(CF_TEXT)) {
         if (const char *text = static_cast<const char *>(GlobalLock(data))) {
             printf("%s\n", escaped(text).c_str());
@@ -122,8 +111,7 @@ void printClipboard()
 
 }  // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     if (argc > 1 && lstrcmpA(argv[1], "clipboard") == 0) {
         printClipboard();
         fflush(stdout);
