@@ -5,6 +5,7 @@
 #include "accessible.h"
 #include <commctrl.h>
 #include "ansi.h"
+#include "controls.h"
 #include "input.h"
 #include "queue.h"
 #include "window.h"
@@ -32,11 +33,6 @@ bool isButton(const Window *w) { return isClass(w, "button"); }
 
 UINT buttonType(const Window *w) { return w->style & BS_TYPEMASK; }
 bool isGroupBox(const Window *w) { return isButton(w) && buttonType(w) == BS_GROUPBOX; }
-bool isRadioType(UINT type) { return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON; }
-bool isCheckType(UINT type) {
-    return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE ||
-           type == BS_AUTO3STATE;
-}
 // Push buttons, check boxes and radio buttons: what a click acts on.
 bool isClickable(const Window *w) { return isButton(w) && !isGroupBox(w); }
 

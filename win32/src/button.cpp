@@ -6,6 +6,7 @@
 #include "icons.h"
 #include "window.h"
 #include "button_widgets.h"
+#include "controls.h"
 
 #include <QWidget>
 
@@ -17,11 +18,6 @@ namespace {
 UINT typeOf(DWORD style) { return style & BS_TYPEMASK; }
 
 bool isPushType(UINT type) { return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON; }
-bool isCheckType(UINT type) {
-    return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE ||
-           type == BS_AUTO3STATE;
-}
-bool isRadioType(UINT type) { return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON; }
 
 constexpr UINT kUserButton = 8;   // BS_USERBUTTON, obsolete but still a double-click reporter
 constexpr UINT kOwnerDraw = 0xB;  // BS_OWNERDRAW

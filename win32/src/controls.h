@@ -21,4 +21,11 @@ void registerDialogClass();
 // a window that is no edit control is left alone.
 void setEditKeyHook(Window *edit, std::function<bool(WPARAM key)> hook);
 
+// The kinds of button a BS_TYPEMASK value stands for.
+inline bool isCheckType(UINT type) {
+    return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE ||
+           type == BS_AUTO3STATE;
+}
+inline bool isRadioType(UINT type) { return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON; }
+
 }  // namespace w32
