@@ -6,6 +6,9 @@
 //   long_numbers_bench                  10^4 .. 10^7 digits, 7 rounds (the first not counted)
 //   long_numbers_bench --sizes 1e4,1e6  other sizes; --rounds N another round count (>= 2)
 //   long_numbers_bench --huge 1e8       one paste of that many digits: caption, radix switch, memory
+//
+// Under callgrind (bench/count_instructions) each timed step and its raw GMP twin are also dumped as
+// instruction counts, which the machine's load does not change.
 #include "automation.h"
 #include "layer.h"
 
@@ -14,6 +17,14 @@
 
 #include <gmp.h>
 #include <malloc.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define RUNNING_ON_VALGRIND 0
+#define CALLGRIND_ZERO_STATS ((void)0)
+#define CALLGRIND_DUMP_STATS_AT(label) ((void)(label))
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -36,6 +47,15 @@ double seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The median of each round's program / raw ratio: both sides of a round ran next to each other, so
+// a slow spell of the machine's shows in both and cancels.
+double pairedRatio(const std::vector<double> &program, const std::vector<double> &raw) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < program.size() && i < raw.size(); ++i)
+        if (raw[i] > 0) ratios.push_back(program[i] / raw[i]);
+    return median(ratios);
 }
 
 // ---- memory, from the kernel's view of the process ------------------------------------------------
@@ -160,6 +180,7 @@ struct Row {
 };
 
 struct Bench {
+    size_t digits = 0;
     std::vector<Step> steps;
     std::vector<Row> rows;
     size_t next = 0;
@@ -168,25 +189,48 @@ struct Bench {
     Clock::time_point started;
     long before = 0;
     bool waiting = false;
+    // Instruction counts are the same in every round, so under callgrind one round is enough.
+    bool counting = false;
+    int firstCounted() const { return counting && rounds == 1 ? 0 : 1; }
 };
+
+// Ends a callgrind dump named "program|digits|step" or "raw|digits|step"; the counts start again.
+void dumpCount(const Bench &bench, const char *side, const char *step) {
+    if (!bench.counting) return;
+    std::string label = std::string(side) + "|" + std::to_string(bench.digits) + "|" + step;
+    CALLGRIND_DUMP_STATS_AT(label.c_str());
+}
+
+bool counted(const Bench &bench, const Step &step) {
+    return step.name && bench.round >= bench.firstCounted();
+}
+
+// Raw GMP runs beside the program's step: after it in even rounds and before it in odd ones, so
+// that neither side always inherits the other's caches and clock speed.
+bool rawFirst(const Bench &bench) { return bench.round % 2 == 1; }
+
+void runRaw(Bench &bench, const Step &step, Row &row) {
+    if (bench.counting) CALLGRIND_ZERO_STATS;
+    auto start = Clock::now();
+    step.raw();
+    row.raw.push_back(seconds(Clock::now() - start));
+    dumpCount(bench, "raw", step.name);
+}
 
 void runBench(Bench &bench, int argc, char **argv) {
     bench.rows.assign(bench.steps.size(), {});
+    bench.counting = RUNNING_ON_VALGRIND;
     w32::setIdleHook([&bench] {
         if (bench.waiting) {
             double elapsed = seconds(Clock::now() - bench.started);
             bench.waiting = false;
             Step &step = bench.steps[bench.next];
             Row &row = bench.rows[bench.next];
-            if (step.name && bench.round > 0) {
+            if (counted(bench, step)) {
+                dumpCount(bench, "program", step.name);
                 row.program.push_back(elapsed);
                 row.peak = std::max(row.peak, peakBytes() - bench.before);
-                // Raw GMP right after, so both run under the same conditions.
-                if (step.raw) {
-                    auto start = Clock::now();
-                    step.raw();
-                    row.raw.push_back(seconds(Clock::now() - start));
-                }
+                if (step.raw && !rawFirst(bench)) runRaw(bench, step, row);
             }
             if (++bench.next == bench.steps.size()) {
                 bench.next = 0;
@@ -196,11 +240,15 @@ void runBench(Bench &bench, int argc, char **argv) {
                 }
             }
         }
+        Step &step = bench.steps[bench.next];
+        if (counted(bench, step) && step.raw && rawFirst(bench))
+            runRaw(bench, step, bench.rows[bench.next]);
         bench.before = rssBytes();
         resetPeak();
         bench.started = Clock::now();
         bench.waiting = true;
-        bench.steps[bench.next].act();
+        if (bench.counting) CALLGRIND_ZERO_STATS;
+        step.act();
     });
     w32::runProgram(argc, argv);
     w32::setIdleHook(nullptr);
@@ -221,6 +269,7 @@ void runSize(size_t digits, int rounds, int argc, char **argv) {
     }
     long baseline = 0, rest = 0;
     Bench bench;
+    bench.digits = digits;
     bench.rounds = rounds;
     auto clearField = [](int id) {
         return Step{nullptr, [id] { automation::clearControl(id); }, nullptr};
@@ -317,12 +366,13 @@ void runSize(size_t digits, int rounds, int argc, char **argv) {
         char label[80];
         std::snprintf(label, sizeof label, "%zu digits: %s", digits, step.name);
         if (step.raw)
-            std::printf("%-44s %10.4f %10.4f %7.2f %9.4f %-6s %7.2f\n", label, program, raw,
-                        raw > 0 ? program / raw : 0.0, goal, program <= goal ? "ok" : "MISSED",
-                        double(row.peak) / double(digits));
-        else
-            std::printf("%-44s %10.4f %10s %7s %9.4f %-6s %7.2f\n", label, program, "-", "-", goal,
+            std::printf("%-44s %10.4f %10.4f %7.2f %7.2f %9.4f %-6s %7.2f\n", label, program, raw,
+                        raw > 0 ? program / raw : 0.0, pairedRatio(row.program, row.raw), goal,
                         program <= goal ? "ok" : "MISSED", double(row.peak) / double(digits));
+        else
+            std::printf("%-44s %10.4f %10s %7s %7s %9.4f %-6s %7.2f\n", label, program, "-", "-",
+                        "-", goal, program <= goal ? "ok" : "MISSED",
+                        double(row.peak) / double(digits));
     }
     std::printf("%zu digits: field at rest after the paste: %.2f bytes per digit\n", digits,
                 double(rest) / double(digits));
@@ -431,7 +481,7 @@ int main(int argc, char **argv) {
     for (int i = 1; i + 1 < argc; ++i) {
         std::string option = argv[i];
         if (option == "--rounds")
-            rounds = std::max(2, std::atoi(argv[++i]));
+            rounds = std::max(RUNNING_ON_VALGRIND ? 1 : 2, std::atoi(argv[++i]));
         else if (option == "--huge")
             huge = parseCount(argv[++i]);
         else if (option == "--sizes") {
@@ -450,8 +500,9 @@ int main(int argc, char **argv) {
         runHuge(huge, programArgc, argv);
         return 0;
     }
-    std::printf("%-44s %10s %10s %7s %9s %-6s %7s\n", "step (median of the rounds after the first)",
-                "program s", "raw GMP s", "ratio", "goal s", "", "peak B/d");
+    std::printf("%-44s %10s %10s %7s %7s %9s %-6s %7s\n",
+                "step (median of the rounds after the first)", "program s", "raw GMP s", "ratio",
+                "paired", "goal s", "", "peak B/d");
     for (size_t digits : sizes) runSize(digits, rounds, programArgc, argv);
     return 0;
 }

@@ -423,6 +423,42 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"longLine", kDialogEdit, std::string(40000, '5'), std::string(40000, '5')}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A paste goes through the case style byte by byte; the letters' neighbours in ASCII ('@', '[', '`',
+// '{') stay, and a code-page letter outside ASCII takes the Unicode rule.
+struct PasteCaseCase {
+    const char *name;
+    DWORD style;
+    QString clipboard;
+    std::string after;
+};
+void PrintTo(const PasteCaseCase &c, std::ostream *os) { *os << c.name; }
+class PasteCase : public Controls, public ::testing::WithParamInterface<PasteCaseCase> {};
+
+TEST_P(PasteCase, FollowsTheCaseStyle) {
+    HWND edit = make("edit", GetParam().style, 1001, "", {10, 10, 200, 60});
+    QApplication::clipboard()->setText(GetParam().clipboard);
+    SendMessageA(edit, WM_PASTE, 0, 0);
+    EXPECT_EQ(text(edit), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, PasteCase,
+    ::testing::Values(PasteCaseCase{"upperAscii", kPanelEdit, "@azAZ[`{09", "@AZAZ[`{09"},
+                      PasteCaseCase{"lowerAscii", ES_MULTILINE | ES_LOWERCASE, "@azAZ[`{09",
+                                    "@azaz[`{09"},
+                      PasteCaseCase{"upperCodePage", kPanelEdit,
+                                    QString::fromLatin1("f\xE9"
+                                                        "a"),
+                                    "F\xC9"
+                                    "A"},
+                      PasteCaseCase{"lowerCodePage", ES_MULTILINE | ES_LOWERCASE,
+                                    QString::fromLatin1("F\xC9"
+                                                        "A"),
+                                    "f\xE9"
+                                    "a"},
+                      PasteCaseCase{"noCaseStyle", ES_MULTILINE, "aZ", "aZ"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(Controls, GetTextTruncatesAndTerminates) {
     HWND edit = make("edit", kPanelEdit, 1003);
     SetWindowTextA(edit, "abcdef");

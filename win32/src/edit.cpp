@@ -43,16 +43,21 @@ QString applyCase(const Window *w, const QString &text) {
 }
 
 // ES_UPPERCASE / ES_LOWERCASE on ANSI bytes: ASCII in place, anything else through the QString rule.
+// Both loops have no early exit, so the compiler vectorises them: a pasted 10^7-digit number costs
+// a fraction of an instruction per byte here.
 void applyCaseAnsi(const Window *w, std::string &text) {
     if (!(w->style & (ES_UPPERCASE | ES_LOWERCASE))) return;
-    bool upper = w->style & ES_UPPERCASE;
+    unsigned char seen = 0;
+    for (char c : text) seen |= static_cast<unsigned char>(c);
+    if (seen & 0x80) {
+        text = toAnsi(applyCase(w, fromAnsi(text.data(), qsizetype(text.size()))));
+        return;
+    }
+    const unsigned char first = (w->style & ES_UPPERCASE) ? 'a' : 'A';
+    const unsigned char flip = 'a' - 'A';
     for (char &c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            text = toAnsi(applyCase(w, fromAnsi(text.data(), qsizetype(text.size()))));
-            return;
-        }
-        if (upper && c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-        if (!upper && c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        auto u = static_cast<unsigned char>(c);
+        c = static_cast<char>(u ^ (static_cast<unsigned char>(u - first) < 26 ? flip : 0));
     }
 }
 
