@@ -58,6 +58,17 @@ double pairedRatio(const std::vector<double> &program, const std::vector<double>
     return median(ratios);
 }
 
+// A step with raw GMP work meets its goal (1.10 x raw + one 16 ms frame) when it does so in the
+// median round, each round's time held against the raw time of the same round; one without, when
+// its median is within the frame.
+bool meetsGoal(const std::vector<double> &program, const std::vector<double> &raw) {
+    if (raw.empty()) return median(program) <= 0.016;
+    std::vector<double> excess;
+    for (size_t i = 0; i < program.size() && i < raw.size(); ++i)
+        excess.push_back(program[i] - (1.10 * raw[i] + 0.016));
+    return median(excess) <= 0;
+}
+
 // ---- memory, from the kernel's view of the process ------------------------------------------------
 
 long statusKb(const char *field) {
@@ -368,10 +379,11 @@ void runSize(size_t digits, int rounds, int argc, char **argv) {
         if (step.raw)
             std::printf("%-44s %10.4f %10.4f %7.2f %7.2f %9.4f %-6s %7.2f\n", label, program, raw,
                         raw > 0 ? program / raw : 0.0, pairedRatio(row.program, row.raw), goal,
-                        program <= goal ? "ok" : "MISSED", double(row.peak) / double(digits));
+                        meetsGoal(row.program, row.raw) ? "ok" : "MISSED",
+                        double(row.peak) / double(digits));
         else
             std::printf("%-44s %10.4f %10s %7s %7s %9.4f %-6s %7.2f\n", label, program, "-", "-",
-                        "-", goal, program <= goal ? "ok" : "MISSED",
+                        "-", goal, meetsGoal(row.program, row.raw) ? "ok" : "MISSED",
                         double(row.peak) / double(digits));
     }
     std::printf("%zu digits: field at rest after the paste: %.2f bytes per digit\n", digits,
