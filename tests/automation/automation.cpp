@@ -375,6 +375,17 @@ std::string describe(const ActiveWindow &active) {
     return "no window";
 }
 
+QWindow *windowToBeActive() {
+    ActiveWindow active = activeWindow();
+    QWidget *widget = nullptr;
+    if (active.kind == ActiveWindow::Kind::MessageBox)
+        widget = active.box->box;
+    else if (active.window)
+        widget = active.window->widget;
+    if (!widget || !widget->isVisible()) return nullptr;
+    return widget->window()->windowHandle();
+}
+
 std::string openMessageBoxText() {
     const w32::MessageBoxState *box = w32::currentMessageBox();
     return box ? describeBox(*box) : std::string();

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class QWindow;
+
 namespace w32 {
 struct Window;
 struct MessageBoxState;
@@ -44,6 +46,9 @@ w32::Window *panelWindow();
 w32::Window *mainWindow();
 // The text of the message box open now, for reports; empty when none is.
 std::string openMessageBoxText();
+// The window that should have the keyboard now (the message box, the innermost dialog or the main
+// window), null while it is not shown.
+QWindow *windowToBeActive();
 
 // ---- Acting ------------------------------------------------------------------------------------
 Outcome click(int id, bool twice);

@@ -6,7 +6,10 @@
 #include "layer.h"
 #include "watchdog.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QRect>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,12 +66,15 @@ private:
     }
     void runStep(const Step &step);
     Outcome act(const Step &step);
+    bool windowSystemCaughtUp();
 
     std::string file_;
     const std::vector<Step> &steps_;
     size_t next_ = 0;  // the step the next idle turn runs
     Phase phase_ = Phase::Steps;
     bool lastWasExit = false;  // the last step that ran was expect exit
+    bool synced_ = false;      // the window system has been asked to catch up since the last step
+    QDeadlineTimer catchUpDeadline_;
     Watchdog watchdog_;
 };
 
@@ -76,6 +82,10 @@ void Runner::idle() {
     if (phase_ == Phase::Closing)
         failAndExit(afterLastStep(), "the program to end when its main window's close box is used",
                     "it still runs and shows " + describe(activeWindow()));
+    if (!windowSystemCaughtUp()) {
+        w32::wakeLoop();
+        return;
+    }
     std::string box = openMessageBoxText();
     if (next_ >= steps_.size()) {
         if (!box.empty()) failAndExit(afterLastStep(), "no message box", box);
@@ -105,6 +115,29 @@ void Runner::idle() {
     runStep(step);
     watchdog_.progress(where(step));
     w32::wakeLoop();
+}
+
+// Offscreen, a window shown is active and focused at once. On an X server activation and focus come
+// back as events, a round trip or two later (after the window is mapped, then focused), so a step
+// waits for the window system to answer for the last one and for the window it addresses to have
+// the keyboard; after five seconds it goes on regardless, and its own expectations tell.
+bool Runner::windowSystemCaughtUp() {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) return true;
+    if (!synced_) {
+        synced_ = true;
+        catchUpDeadline_ = QDeadlineTimer(5000);
+        QGuiApplication::sync();
+        return false;
+    }
+    QWindow *expected = windowToBeActive();
+    bool waiting = expected && QGuiApplication::focusWindow() != expected &&
+                   !QApplication::activePopupWidget() && !catchUpDeadline_.hasExpired();
+    if (waiting) {
+        QGuiApplication::sync();
+        return false;
+    }
+    synced_ = false;
+    return true;
 }
 
 void Runner::runStep(const Step &step) {

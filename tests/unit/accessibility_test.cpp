@@ -9,6 +9,9 @@
 #include <QAccessible>
 #include <QAccessibleBridgePlugin>
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QWidget>
 #include <QtPlugin>
@@ -318,14 +321,16 @@ bool listening = false;
 
 }  // namespace
 
-// Without a screen reader (offscreen) Qt hands every accessibility event to the bridges it finds
-// among its plugins: this one, linked into the test, writes them down while a test listens.
+void writeDown(QAccessibleEvent *event) {
+    if (listening) seen.push_back({event->object(), event->type()});
+}
+
+// Offscreen, where no screen reader can be, Qt hands every accessibility event to the bridges it
+// finds among its plugins: this one, linked into the test, writes them down.
 class EventListener : public QAccessibleBridge {
 public:
     void setRootObject(QAccessibleInterface *) override {}
-    void notifyAccessibilityUpdate(QAccessibleEvent *event) override {
-        if (listening) seen.push_back({event->object(), event->type()});
-    }
+    void notifyAccessibilityUpdate(QAccessibleEvent *event) override { writeDown(event); }
 };
 
 class EventListenerPlugin : public QAccessibleBridgePlugin {
@@ -351,12 +356,33 @@ bool sawEvent(HWND hwnd, QAccessible::Event type) {
 
 class Events : public ::testing::Test {
 protected:
+    // Under X, events leave through the AT-SPI bridge alone, and only once it is on (a screen
+    // reader, or QT_LINUX_ACCESSIBILITY_ALWAYS_ON with an accessibility bus); while it is on, Qt
+    // passes each event to the update handler first, which here writes it down.
     void SetUp() override {
+        if (!offscreen()) {
+            QDeadlineTimer deadline(5000);
+            while (!QAccessible::isActive() && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            ASSERT_TRUE(QAccessible::isActive())
+                << "accessibility never came on: run this test with an accessibility bus and "
+                   "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, as tests/xvfb/run_on_xvfb does";
+            previous_ = QAccessible::installUpdateHandler(writeDown);
+        }
         resetFields();
         seen.clear();
         listening = true;
     }
-    void TearDown() override { listening = false; }
+    void TearDown() override {
+        listening = false;
+        if (!offscreen()) QAccessible::installUpdateHandler(previous_);
+    }
+
+private:
+    static bool offscreen() {
+        return QGuiApplication::platformName() == QLatin1String("offscreen");
+    }
+    QAccessible::UpdateHandler previous_ = nullptr;
 };
 
 TEST_F(Events, NewBitCountRenamesTheFrameAndItsBoxAndRedescribesItsButtons) {

@@ -5,6 +5,7 @@
 #include "layer.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -34,6 +35,22 @@ public:
 private:
     std::unique_ptr<w32::LayerStartup> layer_;
 };
+
+// The innermost modal window open now, a message box or a dialog; null when there is none.
+inline QWidget *innermostModal() {
+    if (const w32::MessageBoxState *box = w32::currentMessageBox(); box && box->box)
+        return box->box.data();
+    const auto &stack = w32::modalStack();
+    return stack.empty() ? nullptr : stack.back()->widget;
+}
+
+// Offscreen a window is active as soon as it is shown; on an X server its activation arrives a
+// round trip or two later, and until then keys go elsewhere. True once `widget` is shown and has the
+// keyboard.
+inline bool hasKeyboard(QWidget *widget) {
+    return widget && widget->isVisible() && widget->window()->windowHandle() &&
+           QGuiApplication::focusWindow() == widget->window()->windowHandle();
+}
 
 // ---- Overrides of the layer, each undone by its guard's end --------------------------------------
 // A failed ASSERT returns from the test early; the guard still restores the layer, so the failure

@@ -412,16 +412,17 @@ TEST_P(OpenedFromAClick, AnswersReachTheDialog) {
     QWidget *frame = w32::lookup(main)->widget;
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
     bool answered = false;
+    QElapsedTimer clock;
+    clock.start();
     w32::setIdleHook([&] {
-        QWidget *target = nullptr;
-        if (c.messageBox) {
-            if (const w32::MessageBoxState *box = w32::currentMessageBox(); box && box->box)
-                target = box->box;
-        } else if (!w32::modalStack().empty()) {
-            target = w32::modalStack().back()->widget;
-        }
+        QWidget *target = testenv::innermostModal();
         w32::wakeLoop();  // the loop below looks at its condition after every idle turn
-        if (!target || answered || !target->isVisible()) return;
+        if (!target || answered) return;
+        if (!testenv::hasKeyboard(target)) {
+            // A window that never gets the keyboard is closed, so that the test fails, not hangs.
+            if (clock.elapsed() > 5000) target->close();
+            return;
+        }
         answered = true;
         QWindow *window = target->windowHandle();
         switch (c.answer) {
@@ -440,10 +441,8 @@ TEST_P(OpenedFromAClick, AnswersReachTheDialog) {
     QWidget *widget = w32::lookup(button)->widget;
     QTest::mouseClick(frame->windowHandle(), Qt::LeftButton, {},
                       widget->mapTo(frame, widget->rect().center()));
-    QElapsedTimer clock;
-    clock.start();
     MSG msg;
-    while (results.empty() && clock.elapsed() < 5000 && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    while (results.empty() && clock.elapsed() < 10000 && GetMessageA(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }

@@ -12,6 +12,7 @@
 #include "resource.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -57,12 +58,13 @@ inline void setAllBases(int radix) {
         SendDlgItemMessageA(panel(), 1000 + 100 * field + radix, BM_CLICK, 0, 0);
 }
 
-// Runs `action`, which opens a modal window, and `inside` once that window's loop is idle; `inside`
-// must end the modal window.
+// Runs `action`, which opens a modal window, and `inside` once that window's loop is idle and the
+// window has the keyboard (or after five seconds without it); `inside` must end the modal window.
 inline void whileModal(const std::function<void()> &action, const std::function<void()> &inside) {
     bool done = false;
+    QDeadlineTimer deadline(5000);
     w32::setIdleHook([&] {
-        if (done) return;
+        if (done || (!hasKeyboard(innermostModal()) && !deadline.hasExpired())) return;
         done = true;
         inside();
     });
