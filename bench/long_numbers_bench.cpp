@@ -12,8 +12,12 @@
 #include "automation.h"
 #include "layer.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QClipboard>
-#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <gmp.h>
 #include <malloc.h>
@@ -177,6 +181,48 @@ void press(const char *name, bool ctrl = false) {
     std::exit(1);
 }
 
+// The scroll area that shows a field's text; its viewport takes the mouse.
+QAbstractScrollArea *fieldView(int id) {
+    w32::Window *w = w32::lookup(panelItem(id));
+    QWidget *widget = w ? w->widget.data() : nullptr;
+    auto *area = qobject_cast<QAbstractScrollArea *>(widget);
+    if (!area && widget) area = widget->findChild<QAbstractScrollArea *>();
+    if (!area) fail("field " + std::to_string(id) + " has no scroll area");
+    return area;
+}
+
+// One notch of a mouse wheel, down, over the middle of the field.
+void wheelDown(int id) {
+    QWidget *view = fieldView(id)->viewport();
+    QPointF at(view->width() / 2.0, view->height() / 2.0);
+    QWheelEvent wheel(at, view->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &wheel);
+}
+
+void mouse(QWidget *view, QEvent::Type type, QPointF at, Qt::MouseButton button,
+           Qt::MouseButtons held) {
+    QMouseEvent event(type, at, view->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(view, &event);
+}
+
+// The left button pressed near the field's top left corner, moved to its bottom right, released.
+void dragAcross(int id) {
+    QWidget *view = fieldView(id)->viewport();
+    QPointF from(3, 3), to(view->width() - 3, view->height() - 3);
+    mouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    mouse(view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    mouse(view, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+int scrollPosition(int id) { return fieldView(id)->verticalScrollBar()->value(); }
+
+std::pair<long, long> selection(int id) {
+    DWORD from = 0, to = 0;
+    SendMessageA(panelItem(id), EM_GETSEL, WPARAM(&from), LPARAM(&to));
+    return {long(from), long(to)};
+}
+
 // ---- the bench ---------------------------------------------------------------------------------
 
 struct Step {
@@ -279,6 +325,7 @@ void runSize(size_t digits, int rounds, int argc, char **argv) {
         mpz_clear(n);
     }
     long baseline = 0, rest = 0;
+    int scrolledFrom = 0;
     Bench bench;
     bench.digits = digits;
     bench.rounds = rounds;
@@ -335,6 +382,21 @@ void runSize(size_t digits, int rounds, int argc, char **argv) {
         {nullptr, [] { press("Home", true); }, nullptr},
         {"Page Down", [] { press("PageDown"); }, nullptr},
         {"Ctrl+A", [] { press("A", true); }, nullptr},
+        {nullptr, [] { press("Home", true); }, nullptr},
+        {nullptr, [&] { scrolledFrom = scrollPosition(1001); }, nullptr},
+        {"wheel scroll (one notch)", [] { wheelDown(1001); }, nullptr},
+        {nullptr,
+         [&] {
+             if (scrollPosition(1001) <= scrolledFrom) fail("the wheel did not scroll the field");
+         },
+         nullptr},
+        {"mouse drag selection", [] { dragAcross(1001); }, nullptr},
+        {nullptr,
+         [&] {
+             auto [from, to] = selection(1001);
+             if (to <= from) fail("the drag selected nothing");
+         },
+         nullptr},
         {"radix switch dec to hex", [] { automation::click(1116, false); },
          [&] { convert(number, 10, 16); }},
         {"radix switch hex to dec", [] { automation::click(1110, false); },
