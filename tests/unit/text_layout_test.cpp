@@ -16,6 +16,7 @@ namespace {
 using w32::GapText;
 using w32::TextLayout;
 using w32::TextPlace;
+using w32::TextSpan;
 
 // Where every position shows, found by walking the text row by row.
 struct NaiveLayout {
@@ -87,6 +88,10 @@ TEST_P(Layout, RowsAndCaretPlacesFollowTheArithmetic) {
         TextPlace at = layout.place(p, false);
         EXPECT_EQ(at.row, naive.places[size_t(p)].row) << "position " << p;
         EXPECT_EQ(at.column, naive.places[size_t(p)].column) << "position " << p;
+        // A screen reader's line at a position is the row the caret shows on there.
+        TextSpan row = layout.rowAround(p);
+        EXPECT_EQ(row.start, layout.rowStart(at.row)) << "position " << p;
+        EXPECT_EQ(row.end - row.start, layout.rowLength(at.row)) << "position " << p;
         if (insideBreak) continue;
         bool end = false;
         EXPECT_EQ(layout.position(at.row, at.column, &end), p)

@@ -60,6 +60,8 @@ public:
     QRect caretRect() const;
     std::ptrdiff_t positionAt(QPointF point, bool *atRowEnd = nullptr) const;
     QRect characterRect(std::ptrdiff_t pos) const;
+    // The visible characters of the row holding `pos` (at a line's end, its last row).
+    TextSpan rowAround(std::ptrdiff_t pos) const { return layout_.rowAround(pos); }
     std::ptrdiff_t topRow() const;
     std::ptrdiff_t visibleRows() const;
 

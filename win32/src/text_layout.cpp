@@ -95,4 +95,13 @@ std::ptrdiff_t TextLayout::position(std::ptrdiff_t row, std::ptrdiff_t column,
     return start + first + held;
 }
 
+TextSpan TextLayout::rowAround(std::ptrdiff_t pos) const {
+    pos = std::clamp<std::ptrdiff_t>(pos, 0, text_.size());
+    std::ptrdiff_t line = text_.lineOf(pos);
+    std::ptrdiff_t start = text_.lineStart(line), end = text_.lineEnd(line);
+    std::ptrdiff_t lastColumn = std::max<std::ptrdiff_t>(0, std::min(pos, end - 1) - start);
+    std::ptrdiff_t rowStart = start + lastColumn / columns_ * columns_;
+    return {rowStart, std::min(end, rowStart + columns_)};
+}
+
 }  // namespace w32

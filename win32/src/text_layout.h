@@ -15,6 +15,12 @@ struct TextPlace {
     std::ptrdiff_t column = 0;
 };
 
+// The positions [start, end) of a piece of the text.
+struct TextSpan {
+    std::ptrdiff_t start = 0;
+    std::ptrdiff_t end = 0;
+};
+
 std::ptrdiff_t rowsOfLine(std::ptrdiff_t length, std::ptrdiff_t columns);
 
 class TextLayout {
@@ -42,6 +48,10 @@ public:
     // `atRowEnd` tells whether that end is a boundary shown on the upper row.
     std::ptrdiff_t position(std::ptrdiff_t row, std::ptrdiff_t column,
                             bool *atRowEnd = nullptr) const;
+    // The visible characters of the row that `place(pos, false)` names: the row holding the
+    // character at `pos`, or the line's last row at its end. O(log lines) from the break index
+    // alone, so it needs no row counts, however stale.
+    TextSpan rowAround(std::ptrdiff_t pos) const;
 
 private:
     void count() const;
