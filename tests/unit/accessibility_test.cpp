@@ -310,6 +310,200 @@ TEST(Tree, RandomDialogIsWalkedInItsOrder) {
     });
 }
 
+// ---- reading by units --------------------------------------------------------------------------
+
+// A unit of text as a screen reader gets it: its offsets and its text.
+struct Unit {
+    int start;
+    int end;
+    std::string text;
+    bool operator==(const Unit &) const = default;
+};
+
+std::string visible(const std::string &text) {
+    std::string out;
+    for (char c : text)
+        out += c == '\r' ? "\\r" : c == '\n' ? "\\n" : c == '\t' ? "\\t" : std::string(1, c);
+    return out;
+}
+
+std::ostream &operator<<(std::ostream &out, const Unit &unit) {
+    return out << "[" << unit.start << ", " << unit.end << ") \"" << visible(unit.text) << "\"";
+}
+
+enum class Side { Before, At, After };
+using Boundary = QAccessible::TextBoundaryType;
+
+const char *nameOf(Side side) {
+    return side == Side::Before ? "before" : side == Side::At ? "at" : "after";
+}
+
+const char *nameOf(Boundary boundary) {
+    switch (boundary) {
+    case QAccessible::CharBoundary: return "char";
+    case QAccessible::WordBoundary: return "word";
+    case QAccessible::SentenceBoundary: return "sentence";
+    case QAccessible::ParagraphBoundary: return "paragraph";
+    case QAccessible::LineBoundary: return "line";
+    case QAccessible::NoBoundary: return "none";
+    }
+    return "?";
+}
+
+// The first field's reading with `text` in it.
+QAccessibleTextInterface *fieldHolding(const std::string &text) {
+    testenv::setText(IDC_EDIT_FIRST, text);
+    QAccessibleInterface *iface = ifaceOf(GetDlgItem(panel(), IDC_EDIT_FIRST));
+    return iface ? iface->textInterface() : nullptr;
+}
+
+// What the field answers; with `qtDefault`, what Qt's own implementation answers over its text.
+Unit read(QAccessibleTextInterface *reading, Side side, Boundary boundary, int offset,
+          bool qtDefault = false) {
+    using Base = QAccessibleTextInterface;
+    int start = -2, end = -2;
+    QString text;
+    switch (side) {
+    case Side::Before:
+        text = qtDefault ? reading->Base::textBeforeOffset(offset, boundary, &start, &end)
+                         : reading->textBeforeOffset(offset, boundary, &start, &end);
+        break;
+    case Side::At:
+        text = qtDefault ? reading->Base::textAtOffset(offset, boundary, &start, &end)
+                         : reading->textAtOffset(offset, boundary, &start, &end);
+        break;
+    case Side::After:
+        text = qtDefault ? reading->Base::textAfterOffset(offset, boundary, &start, &end)
+                         : reading->textAfterOffset(offset, boundary, &start, &end);
+        break;
+    }
+    return {start, end, text.toStdString()};
+}
+
+// Short texts, each row narrower than the field: characters, lines and paragraphs read as Qt's own
+// implementation reads them, at, before and after every offset. Where Qt has no unit it answers
+// -1 for both offsets; the field answers an empty unit at that edge of the text instead.
+struct ShortText {
+    const char *name;
+    const char *text;
+};
+
+std::ostream &operator<<(std::ostream &out, const ShortText &text) { return out << text.name; }
+
+class ReadsAsQtDoes : public ::testing::TestWithParam<ShortText> {};
+
+TEST_P(ReadsAsQtDoes, CharactersLinesAndParagraphsAtBeforeAndAfterEveryOffset) {
+    const std::string text = GetParam().text;
+    QAccessibleTextInterface *reading = fieldHolding(text);
+    ASSERT_NE(reading, nullptr);
+    ASSERT_EQ(reading->characterCount(), int(text.size()));
+    const int length = int(text.size());
+    for (Boundary boundary :
+         {QAccessible::CharBoundary, QAccessible::LineBoundary, QAccessible::ParagraphBoundary})
+        for (Side side : {Side::Before, Side::At, Side::After})
+            for (int offset = 0; offset <= length; ++offset) {
+                Unit expected = read(reading, side, boundary, offset, true);
+                if (expected.start == -1)
+                    expected = side == Side::Before ? Unit{0, 0, ""} : Unit{length, length, ""};
+                EXPECT_EQ(read(reading, side, boundary, offset), expected)
+                    << nameOf(boundary) << " " << nameOf(side) << " " << offset;
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ReadsAsQtDoes,
+                         ::testing::Values(ShortText{"empty", ""}, ShortText{"oneDigit", "7"},
+                                           ShortText{"blankLineBetween", "12 34\r\n\r\n5 6"},
+                                           ShortText{"breaksAtBothEnds", "\r\nAB\tC\r\n"},
+                                           ShortText{"loneCrBeforeABreak", "1\r\r\n2"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// What Qt's own reading cannot give or gives otherwise: words as runs of white space or not,
+// sentences as lines, offsets out of range, and the whole text.
+struct UnitCase {
+    const char *text;
+    Boundary boundary;
+    Side side;
+    int offset;
+    Unit expected;
+};
+
+std::ostream &operator<<(std::ostream &out, const UnitCase &c) {
+    return out << nameOf(c.boundary) << " " << nameOf(c.side) << " " << c.offset << " in \""
+               << visible(c.text) << "\"";
+}
+
+class ReadsByUnit : public ::testing::TestWithParam<UnitCase> {};
+
+TEST_P(ReadsByUnit, AnswersTheUnitAroundTheOffset) {
+    const UnitCase &c = GetParam();
+    QAccessibleTextInterface *reading = fieldHolding(c.text);
+    ASSERT_NE(reading, nullptr);
+    EXPECT_EQ(read(reading, c.side, c.boundary, c.offset), c.expected);
+}
+
+constexpr const char *kLines = "12 34\r\n\r\n5 6";
+constexpr Boundary kChar = QAccessible::CharBoundary, kWord = QAccessible::WordBoundary,
+                   kSentence = QAccessible::SentenceBoundary, kLine = QAccessible::LineBoundary,
+                   kWhole = QAccessible::NoBoundary;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadsByUnit,
+    ::testing::Values(
+        UnitCase{kLines, kWord, Side::At, 3, {3, 5, "34"}},
+        UnitCase{kLines, kWord, Side::At, 2, {2, 3, " "}},
+        UnitCase{kLines, kWord, Side::At, 6, {5, 9, "\r\n\r\n"}},  // breaks are white space
+        UnitCase{kLines, kWord, Side::Before, 9, {5, 9, "\r\n\r\n"}},
+        UnitCase{kLines, kWord, Side::After, 1, {2, 3, " "}},
+        UnitCase{kLines, kWord, Side::At, 12, {12, 12, ""}},
+        UnitCase{kLines, kWord, Side::Before, 12, {11, 12, "6"}},
+        UnitCase{"1 22\t333", kWord, Side::After, 3, {4, 5, "\t"}},
+        UnitCase{kLines, kSentence, Side::At, 8, {7, 9, "\r\n"}},
+        UnitCase{kLines, kSentence, Side::After, 1, {7, 9, "\r\n"}},
+        UnitCase{kLines, kChar, Side::At, 99, {12, 12, ""}},  // out of range: clamped
+        UnitCase{kLines, kChar, Side::At, -5, {0, 1, "1"}},
+        UnitCase{kLines, kChar, Side::At, -1, {12, 12, ""}},  // -1: the end
+        UnitCase{kLines, kChar, Side::Before, -1, {11, 12, "6"}},
+        UnitCase{kLines, kLine, Side::Before, 99, {7, 9, "\r\n"}},
+        UnitCase{kLines, kWhole, Side::At, 4, {0, 12, kLines}},
+        UnitCase{kLines, kWhole, Side::Before, 4, {0, 0, ""}},
+        UnitCase{kLines, kWhole, Side::After, 4, {12, 12, ""}}));
+
+// A million digits in one line: a character is one digit, a line one wrapped row as the field shows
+// it, a word a bounded piece; none of them is the whole number.
+TEST(Reading, LongNumberIsReadARowAtATime) {
+    std::string digits(1000000, '0');
+    for (size_t i = 0; i < digits.size(); ++i) digits[i] = char('0' + i * 7 % 10);
+    QAccessibleTextInterface *reading = fieldHolding(digits);
+    ASSERT_NE(reading, nullptr);
+    ASSERT_EQ(reading->characterCount(), int(digits.size()));
+    // The row's width in characters, from where the field draws them.
+    int columns = 1;
+    while (columns < 1000 &&
+           reading->characterRect(columns).top() == reading->characterRect(0).top())
+        ++columns;
+    ASSERT_GT(columns, 10);
+    ASSERT_LT(columns, 1000);
+    auto piece = [&](int start, int end) {
+        return Unit{start, end, digits.substr(size_t(start), size_t(end - start))};
+    };
+    const int at = 500003, row = at - at % columns, length = int(digits.size());
+    EXPECT_EQ(read(reading, Side::At, kChar, at), piece(at, at + 1));
+    EXPECT_EQ(read(reading, Side::After, kChar, at), piece(at + 1, at + 2));
+    EXPECT_EQ(read(reading, Side::At, kLine, at), piece(row, row + columns));
+    EXPECT_EQ(read(reading, Side::Before, kLine, at), piece(row - columns, row));
+    EXPECT_EQ(read(reading, Side::After, kLine, at), piece(row + columns, row + 2 * columns));
+    EXPECT_EQ(read(reading, Side::At, kLine, length),
+              piece(length - (length - 1) % columns - 1, length));
+    Unit word = read(reading, Side::At, kWord, at);
+    EXPECT_LE(word.start, at);
+    EXPECT_GT(word.end, at);
+    EXPECT_LT(word.end - word.start, 10000);
+    EXPECT_EQ(word, piece(word.start, word.end));
+    // The piece after continues the number where this one stops.
+    EXPECT_EQ(read(reading, Side::After, kWord, at).start, word.end);
+    EXPECT_EQ(read(reading, Side::Before, kWord, at).end, word.start);
+}
+
 // ---- what follows a caption ---------------------------------------------------------------------
 
 struct Seen {
