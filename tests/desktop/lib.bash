@@ -123,6 +123,34 @@ for app in pyatspi.Registry.getDesktop(0):
 PYTHON
 }
 
+# accessible_extents ROLE NAME: "X Y WIDTH HEIGHT" on the screen of the program's first accessible
+# object of that role and name, as a screen reader finds it (empty when there is none).
+accessible_extents() {
+    timeout 20 /usr/bin/python3 - "$QUORBEL_PID" "$1" "$2" <<'PYTHON' 2>/dev/null
+import sys
+import pyatspi
+pid, role, name = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+def find(node, depth):
+    if node is None or depth > 12:
+        return None
+    if node.getRoleName() == role and node.name == name:
+        return node
+    for child in node:
+        found = find(child, depth + 1)
+        if found is not None:
+            return found
+    return None
+for app in pyatspi.Registry.getDesktop(0):
+    if app is not None and app.get_process_id() == pid:
+        for window in app:
+            node = find(window, 0)
+            if node is not None:
+                e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                print(e.x, e.y, e.width, e.height)
+                sys.exit(0)
+PYTHON
+}
+
 # wait_accessible ROLE NAME [SECONDS]: until the program has an accessible object of that role and
 # name; fails after SECONDS (10) with the names it has.
 wait_accessible() {
