@@ -10,6 +10,9 @@
 #include <QDeadlineTimer>
 #include <QRect>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -117,6 +120,16 @@ void Runner::idle() {
     w32::wakeLoop();
 }
 
+// Asks the X server a question and waits for the answer: by then it has carried out every request
+// sent before, and the events those caused are on their way to Qt. Unlike QGuiApplication::sync()
+// it delivers none of them here, inside an idle turn: a queued click that opens a dialog would run
+// the dialog's loop from within the turn, and no further step would ever run.
+void roundTripToServer() {
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (c) std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
 // Offscreen, a window shown is active and focused at once. On an X server activation and focus come
 // back as events, a round trip or two later (after the window is mapped, then focused), so a step
 // waits for the window system to answer for the last one and for the window it addresses to have
@@ -126,14 +139,14 @@ bool Runner::windowSystemCaughtUp() {
     if (!synced_) {
         synced_ = true;
         catchUpDeadline_ = QDeadlineTimer(5000);
-        QGuiApplication::sync();
+        roundTripToServer();
         return false;
     }
     QWindow *expected = windowToBeActive();
     bool waiting = expected && QGuiApplication::focusWindow() != expected &&
                    !QApplication::activePopupWidget() && !catchUpDeadline_.hasExpired();
     if (waiting) {
-        QGuiApplication::sync();
+        roundTripToServer();
         return false;
     }
     synced_ = false;
