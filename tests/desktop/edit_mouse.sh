@@ -8,9 +8,7 @@ number=9$(for _ in $(seq 300); do printf 0123456789; done | head -c 2999)  # hex
 caption="first number ($((4 * ${#number})) bits)"
 
 start_quorbel
-printf '%s' "$number" | xclip -selection clipboard -i 2>/dev/null &
-echo $! >>"$DESKTOP_WORK/pids"
-sleep 0.3
+offer_clipboard "$number"
 click "$MAIN" 300 70
 press ctrl+v
 wait_accessible text "$caption" 20

@@ -84,6 +84,14 @@ press() {
     sleep 0.2
 }
 
+# offer_clipboard TEXT: another program (xclip) holds TEXT on the CLIPBOARD selection, as a copy
+# made elsewhere leaves it, until the check ends.
+offer_clipboard() {
+    printf '%s' "$1" | xclip -selection clipboard -i 2>/dev/null &
+    echo $! >>"$DESKTOP_WORK/pids"
+    sleep 0.3
+}
+
 # The text on the CLIPBOARD selection.
 clipboard() {
     timeout 5 xclip -o -selection clipboard 2>/dev/null

@@ -11,9 +11,7 @@ bits=$((4 * digits))
 square_bits=$(/usr/bin/python3 -c 'import sys; n = int(sys.stdin.read(), 16); print((n * n).bit_length())' <<<"$number")
 
 start_quorbel
-printf '%s' "$number" | xclip -selection clipboard -i 2>/dev/null &
-echo $! >>"$DESKTOP_WORK/pids"
-sleep 0.3
+offer_clipboard "$number"
 
 # The boxes of the first and second number and the "*" button, in the client area.
 click "$MAIN" 300 70
