@@ -12,7 +12,7 @@ offer_clipboard "$number"
 click "$MAIN" 300 70
 press ctrl+v
 wait_accessible text "$caption" 20
-read -r box_x box_y box_w box_h <<<"$(accessible_extents text "$caption")"
+read -r box_x box_y box_w box_h <<<"$(accessible_query extents text "$caption")"
 [ -n "$box_h" ] || fail "the first number's box has no extents on the accessibility bus"
 # A point in the first row shown, a few pixels inside the box, and one lower down in it.
 top_x=$((box_x + 12)) top_y=$((box_y + 8))

@@ -131,13 +131,15 @@ for app in pyatspi.Registry.getDesktop(0):
 PYTHON
 }
 
-# accessible_extents ROLE NAME: "X Y WIDTH HEIGHT" on the screen of the program's first accessible
-# object of that role and name, as a screen reader finds it (empty when there is none).
-accessible_extents() {
-    timeout 20 /usr/bin/python3 - "$QUORBEL_PID" "$1" "$2" <<'PYTHON' 2>/dev/null
+# accessible_query WHAT ROLE NAME [OFFSET]: asks the program's first accessible object of that
+# role and name what a screen reader asks, and prints the answer (nothing when there is no such
+# object). WHAT is "extents": "X Y WIDTH HEIGHT" on the screen; or "reading": its character count,
+# its caret offset, then the character and the line at OFFSET, each as "START END TEXT", one a line.
+accessible_query() {
+    timeout 20 /usr/bin/python3 - "$QUORBEL_PID" "$@" <<'PYTHON' 2>/dev/null
 import sys
 import pyatspi
-pid, role, name = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+pid, what, role, name = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
 def find(node, depth):
     if node is None or depth > 12:
         return None
@@ -148,13 +150,23 @@ def find(node, depth):
         if found is not None:
             return found
     return None
+def answer(node):
+    if what == "extents":
+        e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        print(e.x, e.y, e.width, e.height)
+        return
+    offset, text = int(sys.argv[5]), node.queryText()
+    print(text.characterCount)
+    print(text.caretOffset)
+    for boundary in (pyatspi.TEXT_BOUNDARY_CHAR, pyatspi.TEXT_BOUNDARY_LINE_START):
+        piece, start, end = text.getTextAtOffset(offset, boundary)
+        print(start, end, piece)
 for app in pyatspi.Registry.getDesktop(0):
     if app is not None and app.get_process_id() == pid:
         for window in app:
             node = find(window, 0)
             if node is not None:
-                e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-                print(e.x, e.y, e.width, e.height)
+                answer(node)
                 sys.exit(0)
 PYTHON
 }

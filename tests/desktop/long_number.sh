@@ -18,6 +18,16 @@ click "$MAIN" 300 70
 press ctrl+v
 wait_accessible text "first number ($bits bits)" 30
 
+# What a screen reader hears at the caret, which the paste left after the last digit: the count,
+# the caret, the last digit, and the row that digit is shown on, which ends the number.
+mapfile -t reading < <(accessible_query reading text "first number ($bits bits)" $((digits - 1)))
+expect_eq "the first box's character count on the accessibility bus" "$digits" "${reading[0]}"
+expect_eq "the first box's caret offset on the accessibility bus" "$digits" "${reading[1]}"
+expect_eq "the character before the caret" "$((digits - 1)) $digits ${number: -1}" "${reading[2]}"
+read -r row_start row_end row_text <<<"${reading[3]}"
+expect_eq "the last row read as a line" "$digits ${number:$row_start}" "$row_end $row_text"
+[ "$((row_end - row_start))" -lt 1000 ] || fail "the line read at the end is $((row_end - row_start)) characters long"
+
 copied=$(focused_text)
 expect_eq "the length of the first number copied back" "$digits" "${#copied}"
 [ "$copied" = "$number" ] || fail "the first number copied back differs from the one pasted"
