@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyleFactory>
+#include <QStyleHints>
 #include <QTest>
 #include <QWidget>
 
@@ -18,6 +19,7 @@
 #include "layer_env.h"
 #include "message_sequence.h"
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -551,6 +553,49 @@ TEST_F(Controls, SelectionIsHiddenWithoutTheFocus) {
     pump();
     EXPECT_FALSE(showsColour(widget, highlight));
     EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), MAKELONG(0, 9));
+}
+
+// The different pictures a widget shows over `ms` milliseconds, looked at every 10 ms.
+std::vector<QImage> picturesOver(QWidget *widget, int ms) {
+    std::vector<QImage> seen;
+    for (int waited = 0; waited < ms; waited += 10) {
+        QTest::qWait(10);
+        QImage picture = widget->grab().toImage();
+        if (std::find(seen.begin(), seen.end(), picture) == seen.end()) seen.push_back(picture);
+    }
+    return seen;
+}
+
+// The caret blinks while the edit has the focus, at the desktop's rate; while another control has
+// the focus the edit shows what it showed with the caret off.
+TEST_F(Controls, CaretBlinksOnlyWithTheFocus) {
+    struct FlashTime {
+        int saved = QGuiApplication::styleHints()->cursorFlashTime();
+        FlashTime() { QGuiApplication::styleHints()->setCursorFlashTime(100); }
+        ~FlashTime() { QGuiApplication::styleHints()->setCursorFlashTime(saved); }
+    } fast;
+    HWND edit = make("edit", kPanelEdit, 1001, "123", {10, 10, 200, 60});
+    HWND other = make("button", BS_PUSHBUTTON | WS_TABSTOP, 7, "x", {10, 80, 50, 20});
+    widgetOf(parent)->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(widgetOf(parent)));
+    SetFocus(edit);
+    pump();
+    std::vector<QImage> focused = picturesOver(widgetOf(edit), 400);
+    ASSERT_EQ(focused.size(), 2u);  // the caret on, and off
+    // The caret is drawn in the text's colour: the picture with fewer such pixels has it off.
+    QColor ink = widgetOf(edit)->palette().color(QPalette::Active, QPalette::Text);
+    auto inked = [&](const QImage &picture) {
+        int n = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) n += picture.pixelColor(x, y) == ink;
+        return n;
+    };
+    const QImage &caretOff = inked(focused[0]) < inked(focused[1]) ? focused[0] : focused[1];
+    SetFocus(other);
+    pump();
+    std::vector<QImage> unfocused = picturesOver(widgetOf(edit), 400);
+    ASSERT_EQ(unfocused.size(), 1u);
+    EXPECT_TRUE(unfocused[0] == caretOff);
 }
 
 // Windows keeps one undo step: Undo takes the last edit back and Undo again redoes it; a set text
