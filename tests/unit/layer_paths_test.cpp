@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -301,6 +302,39 @@ std::string textOf(HWND hwnd) {
     return buffer;
 }
 
+// A right click on the middle of `edit`; `use` gets the menu that opens (and may trigger one of its
+// items), and the menu is closed after. The menu may run a loop of its own (the single-line edit's
+// does), so it is answered from a timer. False when no menu opened.
+bool withContextMenu(HWND edit, const std::function<void(QMenu *)> &use) {
+    QWidget *widget = w32::lookup(edit)->widget;
+    QWidget *frame = widget->window();
+    bool opened = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu) return;
+        opened = true;
+        timer.stop();
+        use(menu);
+        menu->close();
+    });
+    timer.start(10);
+    QTest::mouseClick(frame->windowHandle(), Qt::RightButton, {},
+                      widget->mapTo(frame, widget->rect().center()));
+    for (int i = 0; i < 100 && timer.isActive(); ++i) {
+        testenv::pumpQueued();
+        QTest::qWait(10);
+    }
+    testenv::pumpQueued();
+    return opened;
+}
+
+QAction *menuItem(QMenu *menu, const char *text) {
+    for (QAction *action : menu->actions())
+        if (action->text() == QLatin1String(text)) return action;
+    return nullptr;
+}
+
 // The right button on an edit opens its own menu once the loop has handled the click; its Paste
 // goes through the control's rules (ES_UPPERCASE) as Ctrl+V does.
 class ContextMenuPaste : public LayerPaths, public ::testing::WithParamInterface<DWORD> {};
@@ -311,38 +345,23 @@ TEST_P(ContextMenuPaste, PastesUpperCase) {
         CreateWindowExA(WS_EX_CLIENTEDGE, "edit", "", WS_CHILD | WS_VISIBLE | GetParam(), 10, 10,
                         200, 60, parent, reinterpret_cast<HMENU>(intptr_t(9)), nullptr, nullptr);
     ASSERT_NE(edit, nullptr);
-    QWidget *frame = w32::lookup(parent)->widget;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w32::lookup(parent)->widget));
     QApplication::clipboard()->setText("ab1");
     SetFocus(edit);
-    QWidget *widget = w32::lookup(edit)->widget;
-    QPoint at = widget->mapTo(frame, widget->rect().center());
     int changes = 0;
     onMessage = [&](HWND, UINT msg, WPARAM wParam, LPARAM) {
         if (msg == WM_COMMAND && LOWORD(wParam) == 9 && HIWORD(wParam) == EN_CHANGE) ++changes;
         return false;
     };
-    // The menu may run a loop of its own (the single-line edit's does): it is answered from a timer.
     bool pasted = false;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu) return;
+    bool opened = withContextMenu(edit, [&](QMenu *menu) {
         for (QAction *action : menu->actions())
             if (action->text().startsWith(QLatin1String("&Paste")) && action->isEnabled()) {
                 action->trigger();
                 pasted = true;
             }
-        menu->close();
-        timer.stop();
     });
-    timer.start(10);
-    QTest::mouseClick(frame->windowHandle(), Qt::RightButton, {}, at);
-    for (int i = 0; i < 100 && timer.isActive(); ++i) {
-        pump();
-        QTest::qWait(10);
-    }
-    pump();
+    EXPECT_TRUE(opened);
     EXPECT_TRUE(pasted) << "no context menu with Paste";
     EXPECT_EQ(textOf(edit), "AB1");
     EXPECT_EQ(changes, 1);
@@ -352,6 +371,121 @@ INSTANTIATE_TEST_SUITE_P(Edits, ContextMenuPaste,
                          ::testing::Values(DWORD(ES_MULTILINE | ES_UPPERCASE | ES_AUTOVSCROLL |
                                                  WS_VSCROLL),
                                            DWORD(ES_UPPERCASE | ES_AUTOHSCROLL)));
+
+// The multi-line edit's menu, as Windows has it: Undo, Cut, Copy, Paste, Delete, Select All, each
+// offered only when it would do something, and each doing it.
+struct MenuCase {
+    const char *name;
+    const char *text;  // set, then `typed` typed at the end, then the selection made
+    const char *typed;
+    int selStart, selEnd;
+    const char *clipboard;              // null: the clipboard holds nothing
+    std::vector<const char *> offered;  // the items enabled, in the menu's order
+    const char *chosen;                 // the item triggered; null for none
+    const char *textAfter;
+    const char *clipboardAfter;
+};
+void PrintTo(const MenuCase &c, std::ostream *os) { *os << c.name; }
+
+class ContextMenuItems : public LayerPaths, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(ContextMenuItems, OfferWhatWouldActAndAct) {
+    const MenuCase &c = GetParam();
+    HWND parent = top();
+    HWND edit =
+        CreateWindowExA(WS_EX_CLIENTEDGE, "edit", "",
+                        WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, 10, 10,
+                        200, 60, parent, reinterpret_cast<HMENU>(intptr_t(9)), nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w32::lookup(parent)->widget));
+    SetWindowTextA(edit, c.text);
+    SetFocus(edit);
+    SendMessageA(edit, EM_SETSEL, WPARAM(-1), 0);
+    for (const char *ch = c.typed; *ch; ++ch) SendMessageA(edit, WM_CHAR, WPARAM(*ch), 0);
+    SendMessageA(edit, EM_SETSEL, WPARAM(c.selStart), LPARAM(c.selEnd));
+    if (c.clipboard)
+        QApplication::clipboard()->setText(QString::fromLatin1(c.clipboard));
+    else
+        QApplication::clipboard()->clear();
+    std::vector<std::string> offered;
+    ASSERT_TRUE(withContextMenu(edit, [&](QMenu *menu) {
+        for (QAction *action : menu->actions())
+            if (!action->isSeparator() && action->isEnabled())
+                offered.push_back(action->text().toStdString());
+        if (!c.chosen) return;
+        QAction *chosen = menuItem(menu, c.chosen);
+        ASSERT_NE(chosen, nullptr) << c.chosen;
+        chosen->trigger();
+    }));
+    EXPECT_EQ(offered, std::vector<std::string>(c.offered.begin(), c.offered.end()));
+    EXPECT_EQ(textOf(edit), c.textAfter);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), c.clipboardAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, ContextMenuItems,
+    ::testing::Values(MenuCase{"EmptyOffersNothing", "", "", 0, 0, nullptr, {}, nullptr, "", ""},
+                      MenuCase{"CaretOnlyOffersPasteAndSelectAll",
+                               "12345",
+                               "",
+                               2,
+                               2,
+                               "9",
+                               {"&Paste", "Select &All"},
+                               "&Paste",
+                               "129345",
+                               "9"},
+                      MenuCase{"SelectionOffersCutCopyDelete",
+                               "12345",
+                               "",
+                               1,
+                               3,
+                               "9",
+                               {"Cu&t", "&Copy", "&Paste", "&Delete", "Select &All"},
+                               "&Delete",
+                               "145",
+                               "9"},
+                      MenuCase{"CutTakesTheSelectionToTheClipboard",
+                               "12345",
+                               "",
+                               1,
+                               3,
+                               nullptr,
+                               {"Cu&t", "&Copy", "&Delete", "Select &All"},
+                               "Cu&t",
+                               "145",
+                               "23"},
+                      MenuCase{"CopyLeavesTheText",
+                               "12345",
+                               "",
+                               1,
+                               3,
+                               nullptr,
+                               {"Cu&t", "&Copy", "&Delete", "Select &All"},
+                               "&Copy",
+                               "12345",
+                               "23"},
+                      MenuCase{"AllSelectedNeedsNoSelectAll",
+                               "12345",
+                               "",
+                               0,
+                               5,
+                               nullptr,
+                               {"Cu&t", "&Copy", "&Delete"},
+                               nullptr,
+                               "12345",
+                               ""},
+                      MenuCase{"UndoTakesBackTheLastEdit",
+                               "12",
+                               "34",
+                               4,
+                               4,
+                               nullptr,
+                               {"&Undo", "Select &All"},
+                               "&Undo",
+                               "12",
+                               ""}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // A Tab and the keys typed right behind it, all queued before the loop runs: the keys go to the
 // control that has the focus when they are read, the one the Tab moved to.
