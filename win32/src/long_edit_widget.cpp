@@ -316,16 +316,8 @@ void LongEdit::paste(QClipboard::Mode mode) {
 }
 
 void LongEdit::selectAll() {
-    anchor_ = 0;
-    caret_ = text_.size();
-    atRowEnd_ = false;
-    goalColumn_ = -1;
-    undo_.kind = EditKind::Other;
-    ensureCaretVisible();
-    restartBlink();
-    viewport()->update();
+    select(0, text_.size());
     selectionChangedByUser();
-    notifyCaret();
 }
 
 void LongEdit::selectionChangedByUser() {
